@@ -1,0 +1,16 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A failure the user can act on. Its message is the exact text the user sees.
+class TessalyError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text that is not a number by the program's number rule.
+class ConversionError : public TessalyError {
+public:
+    using TessalyError::TessalyError;
+};

@@ -1,0 +1,147 @@
+#include "data/numbers.h"
+
+#include "data/errors.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+char gDecimalSeparator = '.';
+
+bool isTrimmed(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Exponents beyond this push every value the grammar allows to infinity or zero.
+constexpr int kExponentCap = 100000;
+
+} // namespace
+
+void SetDecimalSeparator(char separator) {
+    gDecimalSeparator = separator ? separator : '.';
+}
+char DecimalSeparator() {
+    return gDecimalSeparator;
+}
+
+bool TryReadNumber(std::string_view text, long double& value) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isTrimmed(text[begin]))
+        ++begin;
+    while (end > begin && isTrimmed(text[end - 1]))
+        --end;
+    if (end - begin >= 256)
+        return false;
+
+    // The first locale separator stands for "."; any second point makes the text invalid, so
+    // accepting either character once is the same as replacing the first separator.
+    const char sep = gDecimalSeparator;
+    std::size_t i = begin;
+    bool negative = false;
+    if (i < end && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long double whole = 0.0L;
+    int wholeDigits = 0;
+    for (; i < end && isDigit(text[i]); ++i, ++wholeDigits)
+        whole = whole * 10.0L + static_cast<long double>(text[i] - '0');
+    long double fraction = 0.0L;
+    int fractionDigits = 0;
+    if (i < end && (text[i] == '.' || text[i] == sep)) {
+        ++i;
+        for (; i < end && isDigit(text[i]); ++i, ++fractionDigits)
+            fraction = fraction * 10.0L + static_cast<long double>(text[i] - '0');
+    }
+    if (wholeDigits == 0 && fractionDigits == 0)
+        return false;
+    int exponent = 0;
+    if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < end && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
+            ++i;
+        }
+        if (i == end || !isDigit(text[i]))
+            return false;
+        for (; i < end && isDigit(text[i]); ++i)
+            if (exponent < kExponentCap)
+                exponent = exponent * 10 + (text[i] - '0');
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (i != end)
+        return false;
+
+    long double result = whole;
+    if (fractionDigits > 0) {
+        long double scale = 1.0L;
+        for (int k = 0; k < fractionDigits; ++k)
+            scale *= 10.0L;
+        result += fraction / scale;
+    }
+    for (; exponent > 0 && !std::isinf(result); --exponent)
+        result *= 10.0L;
+    for (; exponent < 0 && result != 0.0L; ++exponent)
+        result /= 10.0L;
+    value = negative ? -result : result;
+    return true;
+}
+
+long double ReadNumber(std::string_view text) {
+    long double value = 0.0L;
+    if (!TryReadNumber(text, value))
+        throw ConversionError("\"" + std::string(text) + "\" is an invalid float");
+    return value;
+}
+
+float ToSingle(long double value) {
+    if (std::isinf(value) || std::fabs(value) > static_cast<long double>(FLT_MAX)) {
+        // Values that round down to FLT_MAX still fit.
+        const float stored = static_cast<float>(value);
+        if (std::isinf(stored))
+            throw TessalyError("Floating point overflow");
+        return stored;
+    }
+    return static_cast<float>(value);
+}
+
+float ReadSingle(std::string_view text) {
+    return ToSingle(ReadNumber(text));
+}
+
+std::string FormatNumber(float value) {
+    // A float times 1000 has at most 34 significant bits, so it is exact in extended precision.
+    const long double scaled = std::fabs(static_cast<long double>(value)) * 1000.0L;
+    std::string digits;
+    if (scaled < 1.8e19L) {
+        auto thousandths = static_cast<std::uint64_t>(scaled);
+        if (scaled - static_cast<long double>(thousandths) >= 0.5L)
+            ++thousandths;
+        digits = std::to_string(thousandths / 1000);
+        char fraction[4];
+        std::snprintf(fraction, sizeof fraction, "%03u", static_cast<unsigned>(thousandths % 1000));
+        digits += gDecimalSeparator;
+        digits += fraction;
+    } else {
+        // Floats this large are whole numbers; glibc prints them exactly.
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.0Lf", std::fabs(static_cast<long double>(value)));
+        digits = buffer;
+        digits += gDecimalSeparator;
+        digits += "000";
+    }
+    if (value < 0.0f)
+        digits.insert(digits.begin(), '-');
+    if (digits.size() < 7)
+        digits.insert(0, 7 - digits.size(), ' ');
+    return digits;
+}

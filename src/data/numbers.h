@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The one rule for reading numbers from text and the one format for showing them.
+// Both use the decimal separator taken once from the user's locale at start-up.
+
+void SetDecimalSeparator(char separator);
+char DecimalSeparator();
+
+// Reads a number: the first decimal separator counts as ".", characters 0..32 around it are
+// trimmed, and the rest must be [+-]digits[.digits][(e|E)[+-]digits] shorter than 256 characters.
+// Throws ConversionError "\"<text>\" is an invalid float".
+long double ReadNumber(std::string_view text);
+
+// The same rule without an exception or an allocation: false when the text is not a number.
+bool TryReadNumber(std::string_view text, long double& value);
+
+// Stores a read value as a 32-bit float, rounding to nearest.
+// Throws TessalyError "Floating point overflow" when the value does not fit.
+float ToSingle(long double value);
+
+// ReadNumber then ToSingle.
+float ReadSingle(std::string_view text);
+
+// "%7.3f" with ties away from zero on the exact value, "-" kept for negatives that round to
+// zero, the locale's decimal separator, left padding with blanks to seven characters.
+std::string FormatNumber(float value);

@@ -1,0 +1,5 @@
+#include "ui/Unit1.h"
+
+TMain::TMain(QWidget* parent) : QWidget(parent) {
+    setWindowTitle("Tessaly");
+}

@@ -1,0 +1,3 @@
+#include "ui/ViewDesc.h"
+
+TfrmViewDesc::TfrmViewDesc(QWidget* parent) : QWidget(parent) {}

@@ -1,0 +1,9 @@
+#include "ui/art.h"
+
+QIcon AppIcon() {
+    return {};
+}
+
+QPixmap FlaskPicture() {
+    return {};
+}

@@ -1,0 +1,3 @@
+#include "ui/correlation.h"
+
+TfrmCorrelation::TfrmCorrelation(QWidget* parent) : QWidget(parent) {}

@@ -1,0 +1,56 @@
+#include "ui/prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+class DialogPrompts : public Prompts {
+public:
+    bool AskYesNo(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
+                        QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+
+    std::optional<QString> ChooseFolder(QWidget* parent, const QString& title) override {
+        const QString folder = QFileDialog::getExistingDirectory(parent, title);
+        if (folder.isEmpty())
+            return std::nullopt;
+        return folder;
+    }
+
+    void ShowError(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text,
+                        QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+    bool AskGoOnAfterFailure(const QString& message) override {
+        QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message,
+                        QMessageBox::NoButton, nullptr);
+        QPushButton* goOn = box.addButton(QObject::tr("Go on"), QMessageBox::AcceptRole);
+        box.addButton(QObject::tr("End the program"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(goOn);
+        box.setEscapeButton(static_cast<QAbstractButton*>(goOn));
+        box.exec();
+        return box.clickedButton() == static_cast<QAbstractButton*>(goOn);
+    }
+};
+
+DialogPrompts gDialogs;
+Prompts* gPrompts = &gDialogs;
+
+} // namespace
+
+Prompts& prompts() {
+    return *gPrompts;
+}
+
+void SetPrompts(Prompts* p) {
+    gPrompts = p ? p : &gDialogs;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// Every modal question the program asks goes through here, so tests can answer them.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // Warning box with Yes (the default) and No; Escape answers No. True for Yes.
+    virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
+    // Folder chooser; nothing when the user cancels.
+    virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& title) = 0;
+    // Error box with OK.
+    virtual void ShowError(QWidget* parent, const QString& text) = 0;
+    // A failure that escaped an event handler: true to go on, false to end the program.
+    virtual bool AskGoOnAfterFailure(const QString& message) = 0;
+};
+
+// The prompts in use: real dialogs unless a test installed its own.
+Prompts& prompts();
+// Installs p (not owned); nullptr brings back the real dialogs.
+void SetPrompts(Prompts* p);

@@ -1,0 +1,120 @@
+#include "app/appsettings.h"
+#include "data/errors.h"
+#include "data/fileaccess.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+std::string saveFailure(TConfigurations& settings) {
+    try {
+        settings.Save();
+    } catch (const TessalyError& e) {
+        return e.what();
+    }
+    return "saved";
+}
+
+// Refuses every write, as a full disk or a read-only folder would.
+class ReadOnlyFiles : public FileAccess {
+public:
+    bool WriteReplacing(const std::string&, const std::string&) const override { return false; }
+};
+
+// Refuses every read, as a file without read permission would.
+class UnreadableFiles : public FileAccess {
+public:
+    bool ReadAll(const std::string&, std::string&) const override { return false; }
+};
+
+} // namespace
+
+TEST(Settings, NoFileGivesTheExecutableFolderAndCreatesNothing) {
+    TempDir dir;
+    TConfigurations settings(dir.folder());
+    EXPECT_EQ(settings.ConfigFile, dir.folder() + "Tessaly.ini");
+    EXPECT_EQ(settings.DataFolder, dir.folder());
+    EXPECT_FALSE(std::filesystem::exists(settings.ConfigFile));
+}
+
+TEST(Settings, ExecutableFolderIsAbsoluteAndEndsWithTheDelimiter) {
+    const std::string folder = ExecutableFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.front(), '/');
+    EXPECT_EQ(folder.back(), '/');
+    TConfigurations settings;
+    EXPECT_EQ(settings.ConfigFile, folder + "Tessaly.ini");
+}
+
+TEST(Settings, FileReadAtConstruction) {
+    TempDir dir;
+    dir.write("Tessaly.ini", "[win]\r\ndatafolder = \"/data/x/\"  \r\n");
+    EXPECT_EQ(TConfigurations(dir.folder()).DataFolder, "/data/x/");
+    dir.write("Tessaly.ini", "[WIN]\r\nDataFolder=\r\n");
+    EXPECT_EQ(TConfigurations(dir.folder()).DataFolder, "");
+    dir.write("Tessaly.ini", "[Other]\r\nDataFolder=/y/\r\n");
+    EXPECT_EQ(TConfigurations(dir.folder()).DataFolder, dir.folder());
+}
+
+TEST(Settings, AFolderNamedLikeTheFileIsNotRead) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("Tessaly.ini"));
+    TConfigurations settings(dir.folder());
+    EXPECT_EQ(settings.DataFolder, dir.folder());
+    settings.DataFolder = "/new/";
+    EXPECT_EQ(saveFailure(settings), "Unable to create file \"" + settings.ConfigFile + "\"");
+}
+
+TEST(Settings, SaveCreatesTwoLinesAndKeepsOtherContent) {
+    TempDir dir;
+    TConfigurations settings(dir.folder());
+    settings.DataFolder = "/picked/";
+    settings.Save();
+    EXPECT_EQ(dir.read("Tessaly.ini"), "[WIN]\r\nDataFolder=/picked/\r\n");
+
+    dir.write("Tessaly.ini", "; mine\n[Other]\nk=v\n[WIN]\nDataFolder=\"/old/\"\n");
+    TConfigurations reread(dir.folder());
+    EXPECT_EQ(reread.DataFolder, "/old/");
+    reread.Save();
+    EXPECT_EQ(dir.read("Tessaly.ini"),
+              "; mine\r\n[Other]\r\nk=v\r\n\r\n[WIN]\r\nDataFolder=/old/\r\n");
+}
+
+TEST(Settings, FailedSaveKeepsTheOldFile) {
+    TempDir dir;
+    const std::string old = "[WIN]\r\nDataFolder=/old/\r\n";
+    dir.write("Tessaly.ini", old);
+    TConfigurations settings(dir.folder());
+    settings.DataFolder = "/new/";
+    {
+        ReadOnlyFiles readOnly;
+        ScopedFileAccess scope(readOnly);
+        EXPECT_EQ(saveFailure(settings), "Unable to create file \"" + settings.ConfigFile + "\"");
+    }
+    {
+        UnreadableFiles unreadable;
+        ScopedFileAccess scope(unreadable);
+        EXPECT_EQ(saveFailure(settings), "Unable to open file \"" + settings.ConfigFile + "\"");
+    }
+    EXPECT_EQ(settings.DataFolder, "/new/");
+    EXPECT_EQ(dir.read("Tessaly.ini"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.folder()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(Settings, SaveKeepsThePermissions) {
+    TempDir dir;
+    dir.write("Tessaly.ini", "[WIN]\r\nDataFolder=/old/\r\n");
+    using std::filesystem::perms;
+    std::filesystem::permissions(dir.file("Tessaly.ini"),
+                                 perms::owner_read | perms::owner_write | perms::group_read);
+    TConfigurations settings(dir.folder());
+    settings.DataFolder = "/new/";
+    settings.Save();
+    EXPECT_EQ(std::filesystem::status(dir.file("Tessaly.ini")).permissions(),
+              perms::owner_read | perms::owner_write | perms::group_read);
+}

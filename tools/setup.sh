@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Tessaly, builds it and then either starts the program on its
+# bundled data ("run") or runs the whole test suite ("test").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES="build-essential cmake ninja-build qt6-base-dev libgl-dev libeigen3-dev libgtest-dev \
+libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3 python3-numpy"
+
+mode=${1:-run}
+case "$mode" in
+run | test) ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 64
+    ;;
+esac
+
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    echo "Installing:$missing"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing
+fi
+
+cmake --preset dev
+cmake --build --preset dev
+
+if [ "$mode" = run ]; then
+    exec build/dev/bin/tessaly
+fi
+
+ctest --preset dev
