@@ -118,3 +118,27 @@ TEST(Settings, SaveKeepsThePermissions) {
     EXPECT_EQ(std::filesystem::status(dir.file("Tessaly.ini")).permissions(),
               perms::owner_read | perms::owner_write | perms::group_read);
 }
+
+TEST(Settings, UnreadableFileAtStartUpGivesTheDefault) {
+    TempDir dir;
+    dir.write("Tessaly.ini", "[WIN]\r\nDataFolder=/old/\r\n");
+    UnreadableFiles unreadable;
+    ScopedFileAccess scope(unreadable);
+    EXPECT_EQ(TConfigurations(dir.folder()).DataFolder, dir.folder());
+}
+
+TEST(Settings, HugeFileIsReadAndRewrittenWhole) {
+    TempDir dir;
+    std::string text = "[WIN]\r\n";
+    for (int i = 0; i < 200000; ++i)
+        text += "key" + std::to_string(i) + "=" + std::string(40, 'v') + "\r\n";
+    text += "DataFolder=/far/down/\r\n";
+    dir.write("Tessaly.ini", text);
+    TConfigurations settings(dir.folder());
+    EXPECT_EQ(settings.DataFolder, "/far/down/");
+    settings.DataFolder = "/new/";
+    settings.Save();
+    std::string expected = text;
+    expected.replace(expected.find("/far/down/"), 10, "/new/");
+    EXPECT_EQ(dir.read("Tessaly.ini"), expected);
+}
