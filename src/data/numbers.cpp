@@ -118,30 +118,58 @@ float ReadSingle(std::string_view text) {
     return ToSingle(ReadNumber(text));
 }
 
-std::string FormatNumber(float value) {
-    // A float times 1000 has at most 34 significant bits, so it is exact in extended precision.
-    const long double scaled = std::fabs(static_cast<long double>(value)) * 1000.0L;
+namespace {
+
+// The value with `decimals` decimals (at most 4), rounded half away from zero on its exact value:
+// a float times 10^4 has at most 38 significant bits, so it is exact in extended precision.
+std::string formatFixed(float value, int decimals, char separator) {
+    long double scale = 1.0L;
+    for (int k = 0; k < decimals; ++k)
+        scale *= 10.0L;
+    const long double scaled = std::fabs(static_cast<long double>(value)) * scale;
     std::string digits;
     if (scaled < 1.8e19L) {
-        auto thousandths = static_cast<std::uint64_t>(scaled);
-        if (scaled - static_cast<long double>(thousandths) >= 0.5L)
-            ++thousandths;
-        digits = std::to_string(thousandths / 1000);
-        char fraction[4];
-        std::snprintf(fraction, sizeof fraction, "%03u", static_cast<unsigned>(thousandths % 1000));
-        digits += gDecimalSeparator;
-        digits += fraction;
+        auto units = static_cast<std::uint64_t>(scaled);
+        if (scaled - static_cast<long double>(units) >= 0.5L)
+            ++units;
+        const auto whole = static_cast<std::uint64_t>(static_cast<long double>(units) / scale);
+        const std::uint64_t fraction =
+            units - static_cast<std::uint64_t>(static_cast<long double>(whole) * scale);
+        digits = std::to_string(whole);
+        if (decimals > 0) {
+            std::string tail = std::to_string(fraction);
+            digits += separator;
+            digits.append(static_cast<std::size_t>(decimals) - tail.size(), '0');
+            digits += tail;
+        }
     } else {
         // Floats this large are whole numbers; glibc prints them exactly.
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.0Lf", std::fabs(static_cast<long double>(value)));
         digits = buffer;
-        digits += gDecimalSeparator;
-        digits += "000";
+        if (decimals > 0) {
+            digits += separator;
+            digits.append(static_cast<std::size_t>(decimals), '0');
+        }
     }
     if (value < 0.0f)
         digits.insert(digits.begin(), '-');
-    if (digits.size() < 7)
-        digits.insert(0, 7 - digits.size(), ' ');
     return digits;
+}
+
+} // namespace
+
+std::string FormatNumber(float value) {
+    std::string text = formatFixed(value, 3, gDecimalSeparator);
+    if (text.size() < 7)
+        text.insert(0, 7 - text.size(), ' ');
+    return text;
+}
+
+std::string FormatPlain(float value, int decimals) {
+    std::string text = formatFixed(value, decimals, '.');
+    // A negative value that rounds to zero is written as zero.
+    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos)
+        text.erase(0, 1);
+    return text;
 }

@@ -27,3 +27,7 @@ float ReadSingle(std::string_view text);
 // "%7.3f" with ties away from zero on the exact value, "-" kept for negatives that round to
 // zero, the locale's decimal separator, left padding with blanks to seven characters.
 std::string FormatNumber(float value);
+
+// The value with 0 to 4 decimals and "." for files and scripts, rounded half away from zero,
+// without padding; a negative value that rounds to zero is written without its sign.
+std::string FormatPlain(float value, int decimals);

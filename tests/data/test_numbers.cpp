@@ -118,3 +118,12 @@ TEST_F(Numbers, FormatRoundsTiesAwayAndPads) {
         }
     }
 }
+
+TEST_F(Numbers, PlainFormatForFilesIgnoresTheLocale) {
+    SetDecimalSeparator(',');
+    EXPECT_EQ(FormatPlain(0.95264f, 4), "0.9526");
+    EXPECT_EQ(FormatPlain(-0.03125f, 4), "-0.0313");
+    EXPECT_EQ(FormatPlain(-0.00004f, 4), "0.0000");
+    EXPECT_EQ(FormatPlain(1.0f, 4), "1.0000");
+    EXPECT_EQ(FormatPlain(-12.5f, 0), "-13");
+}
