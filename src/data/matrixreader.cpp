@@ -1,0 +1,126 @@
+#include "data/matrixreader.h"
+
+#include "data/descriptorlist.h"
+#include "data/numbers.h"
+#include "data/textlines.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+bool isFieldEnd(char c) {
+    return c == '\t' || isLineEnd(c);
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Powers of ten as the number rule builds them; all are exact in extended precision.
+constexpr long double kPowersOfTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                        1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                        1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L};
+// Up to 19 digits fit a 64-bit integer, so they are accumulated exactly, as the rule does.
+constexpr int kMaxFastDigits = 19;
+
+// Converts the field starting at p into out and returns where the field ends (at a tab, a line
+// end or the end of the text). Plain fields ("-0.1234") take the short road below, which does
+// the same extended-precision steps as ReadNumber; everything else goes through the rule itself.
+const char* readField(const char* p, const char* end, char separator, float& out) {
+    const char* const start = p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    std::uint64_t whole = 0;
+    int wholeDigits = 0;
+    for (; p < end && isDigit(*p) && wholeDigits < kMaxFastDigits; ++p, ++wholeDigits)
+        whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
+    std::uint64_t fraction = 0;
+    int fractionDigits = 0;
+    if (p < end && (*p == '.' || *p == separator)) {
+        ++p;
+        for (; p < end && isDigit(*p) && fractionDigits < kMaxFastDigits; ++p, ++fractionDigits)
+            fraction = fraction * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    if (wholeDigits + fractionDigits > 0 && (p == end || isFieldEnd(*p))) {
+        long double value = static_cast<long double>(whole);
+        if (fractionDigits > 0)
+            value += static_cast<long double>(fraction) / kPowersOfTen[fractionDigits];
+        // Below 1e19 in magnitude: never too large for a 32-bit float.
+        out = static_cast<float>(negative ? -value : value);
+        return p;
+    }
+    while (p < end && !isFieldEnd(*p))
+        ++p;
+    const std::string_view field(start, static_cast<std::size_t>(p - start));
+    long double value = 0.0L;
+    if (!TryReadNumber(field, value))
+        throw ConversionError("\"" + std::string(field) + "\" is an invalid float");
+    out = ToSingle(value);
+    return p;
+}
+
+// Reads one line into row and moves position past the line's end.
+void readRow(std::string_view text, std::size_t& position, std::int32_t count,
+             std::size_t lineNumber, TVectorSingle& row) {
+    row.resize(static_cast<std::size_t>(count));
+    const char separator = DecimalSeparator();
+    const char* const end = text.data() + text.size();
+    const char* p = text.data() + position;
+    float* out = row.data();
+    for (std::int32_t column = 0; column < count; ++column) {
+        // A field exists only where the line goes on: a tab at the very end of a line, like
+        // Split, gives no further field.
+        if (p == end || isLineEnd(*p))
+            throw MatrixShapeError("Line " + std::to_string(lineNumber) + " holds " +
+                                   FieldCount(static_cast<std::size_t>(column)) + ", " +
+                                   std::to_string(count) + " expected");
+        p = readField(p, end, separator, out[column]);
+        if (p < end && *p == '\t')
+            ++p;
+    }
+    // Further fields are not used.
+    while (p < end && !isLineEnd(*p)) {
+        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        const char* lineFeed = lf ? static_cast<const char*>(lf) : end;
+        const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(lineFeed - p));
+        p = cr ? static_cast<const char*>(cr) : lineFeed;
+    }
+    const std::size_t at = static_cast<std::size_t>(p - text.data());
+    position = at < text.size() ? SkipLineEnd(text, at) : at;
+}
+
+std::string lineCountMessage(std::size_t lines, std::int32_t count) {
+    return "The file holds " + std::to_string(lines) + (lines == 1 ? " line, " : " lines, ") +
+           std::to_string(count) + " expected";
+}
+
+} // namespace
+
+bool ReadMatrix(std::string_view contents, std::int32_t count, TMatrixSingle& rows,
+                const std::function<bool()>& afterRow) {
+    const std::string_view text = StripByteOrderMark(contents);
+    rows.assign(static_cast<std::size_t>(count), TVectorSingle());
+    std::size_t position = 0;
+    std::int32_t row = 0;
+    while (position < text.size()) {
+        if (row == count) {
+            LineCursor rest(text.substr(position));
+            throw MatrixShapeError(
+                lineCountMessage(static_cast<std::size_t>(count) + rest.CountRemaining(), count));
+        }
+        readRow(text, position, count, static_cast<std::size_t>(row) + 1,
+                rows[static_cast<std::size_t>(row)]);
+        ++row;
+        if (afterRow && !afterRow())
+            return false;
+    }
+    if (row < count)
+        throw MatrixShapeError(lineCountMessage(static_cast<std::size_t>(row), count));
+    return true;
+}

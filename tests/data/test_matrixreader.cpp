@@ -1,0 +1,131 @@
+#include "data/errors.h"
+#include "data/matrixreader.h"
+#include "data/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace {
+
+// What the plain rule gives for a field: the value's bits, or the failure's message.
+std::string byRule(const std::string& field) {
+    try {
+        return std::to_string(std::bit_cast<std::uint32_t>(ReadSingle(field)));
+    } catch (const TessalyError& e) {
+        return e.what();
+    }
+}
+
+// The same field read as the first value of a two-by-two matrix.
+std::string byMatrix(const std::string& field) {
+    TMatrixSingle rows;
+    try {
+        ReadMatrix(field + "\t1\r\n1\t1\r\n", 2, rows);
+        return std::to_string(std::bit_cast<std::uint32_t>(rows[0][0]));
+    } catch (const TessalyError& e) {
+        return e.what();
+    }
+}
+
+class SeparatorGuard {
+public:
+    explicit SeparatorGuard(char separator) { SetDecimalSeparator(separator); }
+    ~SeparatorGuard() { SetDecimalSeparator('.'); }
+};
+
+const char* const kFields[] = {"0.5",
+                               "-0.9000",
+                               "+.5",
+                               "5.",
+                               "1e-3",
+                               "-1E+2",
+                               " 0.5",
+                               "0.5 ",
+                               "0,5",
+                               "1,000.5",
+                               "0.1",
+                               "0.3333",
+                               "-0.0",
+                               "0",
+                               "00000000000000000000123",
+                               "1234567890123456789",
+                               "12345678901234567890",
+                               "0.12345678901234567890123",
+                               "0.0000000000000000001",
+                               "340282356779733661637539395458142568448",
+                               "1e38",
+                               "3.5e38",
+                               "1e50",
+                               "1e-50",
+                               "",
+                               "-",
+                               ".",
+                               "0.5x",
+                               "1e",
+                               "e5",
+                               "--1",
+                               "0..5",
+                               "\x01"
+                               "0.25",
+                               "9999999999999999999.9999"};
+
+TEST(MatrixReader, FieldsGiveExactlyWhatTheNumberRuleGives) {
+    for (char separator : {'.', ','}) {
+        SeparatorGuard guard(separator);
+        for (const char* field : kFields)
+            EXPECT_EQ(byMatrix(field), byRule(field)) << "field \"" << field << "\"";
+    }
+}
+
+TEST(MatrixReader, RandomDecimalsGiveExactlyWhatTheNumberRuleGives) {
+    std::mt19937_64 random(2024);
+    std::uniform_int_distribution<int> digits(0, 21);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (int i = 0; i < 20000; ++i) {
+        std::string field = i % 3 == 0 ? "-" : "";
+        for (int k = digits(random) % 4; k > 0; --k)
+            field += static_cast<char>('0' + digit(random));
+        field += '.';
+        for (int k = digits(random); k > 0; --k)
+            field += static_cast<char>('0' + digit(random));
+        ASSERT_EQ(byMatrix(field), byRule(field)) << "field \"" << field << "\"";
+    }
+}
+
+TEST(MatrixReader, FieldsAreCutAsSplitCutsThem) {
+    TMatrixSingle rows;
+    // A single tab at the end gives no field, two give an empty one, which is not a number.
+    EXPECT_THROW(ReadMatrix("1\t\n", 2, rows), MatrixShapeError);
+    try {
+        ReadMatrix("1\t\t\n1\t1\n", 2, rows);
+        ADD_FAILURE();
+    } catch (const ConversionError& e) {
+        EXPECT_STREQ(e.what(), "\"\" is an invalid float");
+    }
+    try {
+        ReadMatrix("1\t2\n\t1\n", 2, rows);
+        ADD_FAILURE();
+    } catch (const ConversionError& e) {
+        EXPECT_STREQ(e.what(), "\"\" is an invalid float");
+    }
+    // Extra fields, broken or not, are not read; the last line needs no line end.
+    EXPECT_TRUE(ReadMatrix("1\t2\tjunk\r\n3\t4\t\t\tx", 2, rows));
+    EXPECT_EQ(rows, (TMatrixSingle{{1, 2}, {3, 4}}));
+}
+
+TEST(MatrixReader, AfterRowRunsOncePerRowAndCanStopTheReading) {
+    TMatrixSingle rows;
+    int calls = 0;
+    EXPECT_TRUE(ReadMatrix("1\t2\n3\t4\n", 2, rows, [&] { return ++calls > 0; }));
+    EXPECT_EQ(calls, 2);
+    calls = 0;
+    EXPECT_FALSE(ReadMatrix("1\t2\n3\t4\n", 2, rows, [&] { return ++calls < 1; }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(rows, (TMatrixSingle{{1, 2}, {}}));
+}
+
+} // namespace
