@@ -1,0 +1,252 @@
+#include "builder/correlation.h"
+
+#include "builder/gram_kernel.h"
+#include "builder/parallel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace tessaly {
+
+namespace {
+
+// Column blocks of the Gram products, one task each; small enough to share the work of one
+// dataset among threads, large enough to keep the products efficient.
+constexpr std::size_t kBlock = 192;
+
+// Below this share of its sum of squares, the spread of a value over a pair's rows is taken
+// as lost in rounding: the pair's correlation is undefined there.
+constexpr double kSpreadTolerance = 1e-10;
+
+// One dataset prepared for the products: every column centred on its mean and scaled to unit
+// root mean square over its present values, missing values set to 0.
+struct Prepared {
+    std::size_t rows = 0;
+    std::vector<double> z;             // rows x q, column by column
+    std::vector<double> sum, squares;  // per column, over present values
+    std::vector<std::size_t> present;  // per column
+    std::vector<std::int64_t> partial; // per column: its place among the incomplete, or -1
+    std::vector<std::size_t> incomplete;
+    std::vector<double> mask;  // rows x incomplete.size(): 1 present, 0 missing
+    std::vector<double> gram;  // q x q, column by column, lower triangle: sum z_i z_j
+    std::vector<double> cross; // 2q x incomplete.size(): sums of z and z^2 where the other is
+    std::vector<double> both;  // incomplete x incomplete: rows where both are present
+};
+
+Prepared prepare(const DescriptorTable& table, const std::vector<std::size_t>& rows,
+                 const std::vector<std::size_t>& columns) {
+    const std::size_t q = columns.size();
+    const std::size_t n = rows.size();
+    const std::size_t width = table.columns();
+    Prepared data;
+    data.rows = n;
+    data.present.assign(q, 0);
+
+    // Scale by the largest magnitude first: values up to the top of the double range would
+    // overflow when squared, and a shared offset would cancel in the sums.
+    std::vector<double> largest(q, 0.0), mean(q, 0.0), scale(q, 0.0);
+    for (const std::size_t row : rows) {
+        const double* values = table.values.data() + row * width;
+        for (std::size_t k = 0; k < q; ++k) {
+            const double v = values[columns[k]];
+            if (!std::isnan(v)) {
+                largest[k] = std::max(largest[k], std::fabs(v));
+                ++data.present[k];
+            }
+        }
+    }
+    for (const std::size_t row : rows) {
+        const double* values = table.values.data() + row * width;
+        for (std::size_t k = 0; k < q; ++k) {
+            const double v = values[columns[k]];
+            if (!std::isnan(v))
+                mean[k] += v / largest[k];
+        }
+    }
+    for (std::size_t k = 0; k < q; ++k)
+        if (data.present[k] > 0)
+            mean[k] /= static_cast<double>(data.present[k]);
+    for (const std::size_t row : rows) {
+        const double* values = table.values.data() + row * width;
+        for (std::size_t k = 0; k < q; ++k) {
+            const double v = values[columns[k]];
+            if (!std::isnan(v)) {
+                const double d = v / largest[k] - mean[k];
+                scale[k] += d * d;
+            }
+        }
+    }
+    data.partial.assign(q, -1);
+    for (std::size_t k = 0; k < q; ++k) {
+        const double spread =
+            data.present[k] > 0 ? std::sqrt(scale[k] / static_cast<double>(data.present[k])) : 0;
+        scale[k] = spread > 0 ? 1.0 / spread : 0.0;
+        if (data.present[k] < n) {
+            data.partial[k] = static_cast<std::int64_t>(data.incomplete.size());
+            data.incomplete.push_back(k);
+        }
+    }
+
+    // Row-major table to column-major z, a band of rows at a time to keep both sides cached.
+    data.z.assign(n * q, 0.0);
+    data.mask.assign(n * data.incomplete.size(), 0.0);
+    constexpr std::size_t kBand = 64;
+    for (std::size_t first = 0; first < n; first += kBand) {
+        const std::size_t last = std::min(n, first + kBand);
+        for (std::size_t k = 0; k < q; ++k) {
+            const std::size_t column = columns[k];
+            double* out = data.z.data() + k * n;
+            for (std::size_t i = first; i < last; ++i) {
+                const double v = table.values[rows[i] * width + column];
+                if (!std::isnan(v))
+                    out[i] = (v / largest[k] - mean[k]) * scale[k];
+            }
+            if (data.partial[k] >= 0) {
+                double* present = data.mask.data() + static_cast<std::size_t>(data.partial[k]) * n;
+                for (std::size_t i = first; i < last; ++i)
+                    present[i] = std::isnan(table.values[rows[i] * width + column]) ? 0.0 : 1.0;
+            }
+        }
+    }
+    data.sum.assign(q, 0.0);
+    data.squares.assign(q, 0.0);
+    for (std::size_t k = 0; k < q; ++k) {
+        const double* column = data.z.data() + k * n;
+        for (std::size_t i = 0; i < n; ++i) {
+            data.sum[k] += column[i];
+            data.squares[k] += column[i] * column[i];
+        }
+    }
+    return data;
+}
+
+// The sums over the rows where both i and j are present, for dataset d.
+struct PairSums {
+    double rows, sumI, sumJ, squaresI, squaresJ, product;
+};
+
+PairSums pairSums(const Prepared& d, std::size_t q, std::size_t i, std::size_t j) {
+    const std::size_t m = d.incomplete.size();
+    const std::int64_t pi = d.partial[i], pj = d.partial[j];
+    PairSums s{};
+    s.product = i >= j ? d.gram[j * q + i] : d.gram[i * q + j];
+    // sum of z_i over the rows where j is present, and so on.
+    s.sumI = pj < 0 ? d.sum[i] : d.cross[static_cast<std::size_t>(pj) * 2 * q + i];
+    s.squaresI = pj < 0 ? d.squares[i] : d.cross[static_cast<std::size_t>(pj) * 2 * q + q + i];
+    s.sumJ = pi < 0 ? d.sum[j] : d.cross[static_cast<std::size_t>(pi) * 2 * q + j];
+    s.squaresJ = pi < 0 ? d.squares[j] : d.cross[static_cast<std::size_t>(pi) * 2 * q + q + j];
+    if (pi < 0 && pj < 0)
+        s.rows = static_cast<double>(d.rows);
+    else if (pi < 0)
+        s.rows = static_cast<double>(d.present[j]);
+    else if (pj < 0)
+        s.rows = static_cast<double>(d.present[i]);
+    else
+        s.rows = d.both[static_cast<std::size_t>(pj) * m + static_cast<std::size_t>(pi)];
+    return s;
+}
+
+// The correlation from the sums; false when it is undefined.
+bool correlate(const PairSums& s, double& r) {
+    if (s.rows < 3.0)
+        return false;
+    const double spreadI = s.squaresI - s.sumI * s.sumI / s.rows;
+    const double spreadJ = s.squaresJ - s.sumJ * s.sumJ / s.rows;
+    if (!(spreadI > kSpreadTolerance * s.squaresI) || !(spreadJ > kSpreadTolerance * s.squaresJ))
+        return false;
+    r = (s.product - s.sumI * s.sumJ / s.rows) / std::sqrt(spreadI * spreadJ);
+    r = std::clamp(r, -1.0, 1.0);
+    return true;
+}
+
+} // namespace
+
+CorrelationSummary CorrelateDatasets(const DescriptorTable& table,
+                                     const std::vector<std::vector<std::size_t>>& datasets,
+                                     const std::vector<std::size_t>& columns,
+                                     const Progress& progress) {
+    const std::size_t q = columns.size();
+    const std::size_t count = datasets.size();
+    const gram::Kernels& kernels = gram::GramKernels();
+    std::vector<Prepared> prepared(count);
+    ParallelFor(count, [&](std::size_t d) { prepared[d] = prepare(table, datasets[d], columns); });
+
+    // Lower triangle of every dataset's Gram matrix, by blocks of columns.
+    const std::size_t blocks = (q + kBlock - 1) / kBlock;
+    const std::size_t pairsPerDataset = blocks * (blocks + 1) / 2;
+    for (Prepared& d : prepared)
+        d.gram.assign(q * q, 0.0);
+    ParallelFor(count * pairsPerDataset, [&](std::size_t task) {
+        Prepared& d = prepared[task / pairsPerDataset];
+        std::size_t pair = task % pairsPerDataset, bi = 0;
+        while (pair > bi)
+            pair -= ++bi;
+        const std::size_t bj = pair;
+        const std::size_t i0 = bi * kBlock, j0 = bj * kBlock;
+        const std::size_t ni = std::min(kBlock, q - i0), nj = std::min(kBlock, q - j0);
+        const auto n = static_cast<std::ptrdiff_t>(d.rows);
+        const auto ldc = static_cast<std::ptrdiff_t>(q);
+        double* c = d.gram.data() + j0 * q + i0; // rows i0.., columns j0..
+        if (bi == bj)
+            kernels.lowerGram(d.z.data() + i0 * d.rows, n, static_cast<std::ptrdiff_t>(ni), n, c,
+                              ldc);
+        else
+            kernels.crossProduct(d.z.data() + i0 * d.rows, n, static_cast<std::ptrdiff_t>(ni), n,
+                                 d.z.data() + j0 * d.rows, static_cast<std::ptrdiff_t>(nj), n, c,
+                                 ldc);
+    });
+
+    // Sums restricted to the rows where an incomplete column is present.
+    ParallelFor(count, [&](std::size_t index) {
+        Prepared& d = prepared[index];
+        const std::size_t m = d.incomplete.size();
+        if (m == 0)
+            return;
+        const auto n = static_cast<std::ptrdiff_t>(d.rows);
+        const auto mi = static_cast<std::ptrdiff_t>(m);
+        const auto qi = static_cast<std::ptrdiff_t>(q);
+        std::vector<double> squares(d.z.size());
+        for (std::size_t k = 0; k < d.z.size(); ++k)
+            squares[k] = d.z[k] * d.z[k];
+        d.cross.assign(2 * q * m, 0.0);
+        kernels.crossProduct(d.z.data(), n, qi, n, d.mask.data(), mi, n, d.cross.data(), 2 * qi);
+        kernels.crossProduct(squares.data(), n, qi, n, d.mask.data(), mi, n, d.cross.data() + q,
+                             2 * qi);
+        d.both.assign(m * m, 0.0);
+        kernels.crossProduct(d.mask.data(), n, mi, n, d.mask.data(), mi, n, d.both.data(), mi);
+    });
+    if (progress)
+        progress("correlations done in " + std::to_string(count) +
+                 (count == 1 ? " dataset" : " datasets"));
+
+    CorrelationSummary summary;
+    summary.size = q;
+    summary.minimum.assign(q * q, 0.0);
+    summary.mean.assign(q * q, 0.0);
+    summary.maximum.assign(q * q, 0.0);
+    ParallelFor(q, [&](std::size_t i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            double low = 0.0, high = 0.0, sum = 0.0;
+            std::size_t defined = 0;
+            for (const Prepared& d : prepared) {
+                double r = 0.0;
+                if (!correlate(pairSums(d, q, i, j), r))
+                    continue;
+                low = defined == 0 ? r : std::min(low, r);
+                high = defined == 0 ? r : std::max(high, r);
+                sum += r;
+                ++defined;
+            }
+            const double average = defined > 0 ? sum / static_cast<double>(defined) : 0.0;
+            summary.minimum[i * q + j] = summary.minimum[j * q + i] = low;
+            summary.mean[i * q + j] = summary.mean[j * q + i] = average;
+            summary.maximum[i * q + j] = summary.maximum[j * q + i] = high;
+        }
+        summary.minimum[i * q + i] = summary.mean[i * q + i] = summary.maximum[i * q + i] = 1.0;
+    });
+    return summary;
+}
+
+} // namespace tessaly

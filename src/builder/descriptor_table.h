@@ -1,0 +1,42 @@
+#pragma once
+
+#include "builder/progress.h"
+
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaly {
+
+// A descriptor table as descriptor programs export it: a header row naming the molecule
+// column and the descriptor symbols, then one row of values per molecule.
+struct DescriptorTable {
+    std::string moleculeColumn;
+    std::vector<std::string> symbols;
+    std::size_t rows = 0;
+    std::size_t lastLine = 0; // number of the last line read, counted from 1
+    // rows x symbols.size(), row by row; a missing value is a quiet NaN.
+    std::vector<double> values;
+
+    std::size_t columns() const { return symbols.size(); }
+    double at(std::size_t row, std::size_t column) const {
+        return values[row * symbols.size() + column];
+    }
+    static constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+};
+
+// Reads the table from text. The separator is a tab when the header holds one, else a comma.
+// Line ends are LF, CR LF or CR; empty lines are skipped. Missing values are empty fields and
+// "NaN" and "NA" in any case; other fields must be numbers with "." as decimal point.
+// fileName only names the file in error messages: "<file>, line L, column C: ...".
+// Throws TessalyError on a ragged row, a field that is not a number, an empty or duplicate
+// symbol, or an empty table.
+DescriptorTable ParseDescriptorTable(std::string_view text, const std::string& fileName,
+                                     const Progress& progress = {});
+
+// Reads and parses the file at path; throws TessalyError when it cannot be read.
+DescriptorTable ReadDescriptorTable(const std::string& path, const Progress& progress = {});
+
+} // namespace tessaly

@@ -1,0 +1,37 @@
+#include "builder/gram_kernel.h"
+
+namespace tessaly::gram {
+
+namespace {
+
+Kernels choose() {
+#if defined(TESSALY_GRAM_X86_VARIANTS)
+    __builtin_cpu_init();
+#if defined(__clang__)
+    // Clang knows the features, not the level names.
+    const bool v3 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
+                    __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+                    __builtin_cpu_supports("movbe");
+    const bool v4 = v3 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                    __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+                    __builtin_cpu_supports("avx512cd");
+#else
+    const bool v3 = __builtin_cpu_supports("x86-64-v3");
+    const bool v4 = __builtin_cpu_supports("x86-64-v4");
+#endif
+    if (v4)
+        return {x86_64_v4::LowerGram, x86_64_v4::CrossProduct, "AVX-512"};
+    if (v3)
+        return {x86_64_v3::LowerGram, x86_64_v3::CrossProduct, "AVX2"};
+#endif
+    return {baseline::LowerGram, baseline::CrossProduct, "baseline"};
+}
+
+} // namespace
+
+const Kernels& GramKernels() {
+    static const Kernels kernels = choose();
+    return kernels;
+}
+
+} // namespace tessaly::gram
