@@ -2,9 +2,12 @@
 
 #include <utility>
 
-TVectorInteger SortIndex(std::int32_t Direction, const TVectorSingle& Values) {
+TVectorInteger SortIndex(std::int32_t Direction, const TVectorSingle& Values,
+                         std::int64_t* Comparisons) {
     const auto n = static_cast<std::int32_t>(Values.size());
     TVectorInteger r(Values.size());
+    if (Comparisons)
+        *Comparisons = 0;
     if (n == 0)
         return r;
     if (n == 1) {
@@ -15,14 +18,19 @@ TVectorInteger SortIndex(std::int32_t Direction, const TVectorSingle& Values) {
         r[i] = i;
 
     const bool descending = Direction == 0;
+    std::int64_t comparisons = 0;
     std::int32_t gap = n;
     for (;;) {
         gap /= 2;
-        if (gap == 0)
+        if (gap == 0) {
+            if (Comparisons)
+                *Comparisons = comparisons;
             return r;
+        }
         bool exchanged;
         do {
             exchanged = false;
+            comparisons += n - gap;
             for (std::int32_t i = 0; i < n - gap; ++i) {
                 const float a = Values[r[i]];
                 const float b = Values[r[i + gap]];

@@ -41,4 +41,6 @@ TVectorString Split(std::string_view Text, std::string_view Delimiter);
 
 // Positions of Values ordered by value: Direction 0 descending, anything else ascending.
 // The gap-halving exchange procedure fixes the order among equal values, which callers show.
-TVectorInteger SortIndex(std::int32_t Direction, const TVectorSingle& Values);
+// Comparisons, when asked for, counts the value comparisons made (for benchmarks).
+TVectorInteger SortIndex(std::int32_t Direction, const TVectorSingle& Values,
+                         std::int64_t* Comparisons = nullptr);
