@@ -1,0 +1,24 @@
+// Any descriptor list is read or refused with a message; nothing crashes, and what was read
+// before a failing line stays whole.
+#include "data/descriptorlist.h"
+#include "data/errors.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    TVectorDesc records;
+    try {
+        ParseDescriptorList(text, "fuzz/properties.txt", records);
+    } catch (const TessalyError& e) {
+        if (std::string_view(e.what()).empty())
+            std::abort();
+    }
+    for (const TDesc& d : records)
+        for (int i = 0; i < 3; ++i)
+            if (d.GetEntropy(i) != d.GetEntropy(i))
+                std::abort();
+    return 0;
+}

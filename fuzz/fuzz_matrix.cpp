@@ -1,0 +1,103 @@
+// The fast matrix reading gives, for any text, exactly what the plain rule gives: lines cut at
+// CR LF, LF or CR, fields cut by Split, each value read by ReadSingle. Same values, bit for bit,
+// and the same message for the first field that fails.
+#include "data/VarObject.h"
+#include "data/errors.h"
+#include "data/matrixreader.h"
+#include "data/numbers.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::vector<std::string_view> plainLines(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? end + 2
+                                                                                      : end + 1;
+    }
+    return lines;
+}
+
+// What the plain rule makes of the text: the rows, or the message of the first failing field
+// (nothing for a shape fault, whose message only the reader composes).
+struct Plain {
+    TMatrixSingle rows;
+    std::optional<std::string> conversionFailure;
+    bool shapeFault = false;
+};
+
+Plain plainRead(std::string_view text, std::int32_t count) {
+    Plain plain;
+    const std::vector<std::string_view> lines = plainLines(text);
+    for (std::size_t r = 0; r < lines.size(); ++r) {
+        if (r == static_cast<std::size_t>(count)) {
+            plain.shapeFault = true;
+            return plain;
+        }
+        const TVectorString fields = Split(lines[r], "\t");
+        TVectorSingle row(static_cast<std::size_t>(count));
+        for (std::int32_t j = 0; j < count; ++j) {
+            if (static_cast<std::size_t>(j) >= fields.size()) {
+                plain.shapeFault = true;
+                return plain;
+            }
+            try {
+                row[static_cast<std::size_t>(j)] = ReadSingle(fields[static_cast<std::size_t>(j)]);
+            } catch (const TessalyError& e) {
+                plain.conversionFailure = e.what();
+                return plain;
+            }
+        }
+        plain.rows.push_back(std::move(row));
+    }
+    if (lines.size() < static_cast<std::size_t>(count))
+        plain.shapeFault = true;
+    return plain;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1)
+        return 0;
+    const std::int32_t count = 1 + (data[0] & 7);
+    SetDecimalSeparator((data[0] & 8) ? ',' : '.');
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    const Plain plain = plainRead(text, count);
+    TMatrixSingle rows;
+    try {
+        ReadMatrix(text, count, rows);
+    } catch (const MatrixShapeError&) {
+        if (!plain.shapeFault)
+            std::abort();
+        return 0;
+    } catch (const TessalyError& e) {
+        if (plain.conversionFailure != std::string(e.what()))
+            std::abort();
+        return 0;
+    }
+    if (plain.shapeFault || plain.conversionFailure || rows.size() != plain.rows.size())
+        std::abort();
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].size() != plain.rows[r].size() ||
+            std::memcmp(rows[r].data(), plain.rows[r].data(), rows[r].size() * sizeof(float)) != 0)
+            std::abort();
+    return 0;
+}
