@@ -20,8 +20,10 @@ constexpr std::size_t kBlock = 192;
 // as lost in rounding: the pair's correlation is undefined there.
 constexpr double kSpreadTolerance = 1e-10;
 
-// One dataset prepared for the products: every column centred on its mean and scaled to unit
-// root mean square over its present values, missing values set to 0.
+// One dataset prepared for the products. Each column is shifted by its median and scaled to
+// unit root mean square over its present values; missing values are 0. The shift keeps sums
+// over subsets of rows accurate: a heavy-tailed column (values from 1 to 1e35) centred on its
+// mean would leave the rows without its few huge values as tiny differences of large numbers.
 struct Prepared {
     std::size_t rows = 0;
     std::vector<double> z;             // rows x q, column by column
@@ -35,6 +37,59 @@ struct Prepared {
     std::vector<double> both;  // incomplete x incomplete: rows where both are present
 };
 
+// The power of two at or above the largest magnitude: dividing by it is exact and brings every
+// value into [-1, 1], so nothing overflows when squared.
+double powerOfTwoAbove(double largest) {
+    if (!(largest > 0) || !std::isfinite(largest))
+        return 1.0;
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    return std::ldexp(1.0, exponent);
+}
+
+void prepareColumn(Prepared& data, std::size_t k, std::vector<double>& scratch) {
+    const std::size_t n = data.rows;
+    double* column = data.z.data() + k * n;
+    scratch.clear();
+    for (std::size_t i = 0; i < n; ++i)
+        if (!std::isnan(column[i]))
+            scratch.push_back(column[i]);
+    data.present[k] = scratch.size();
+    double shift = 0.0;
+    if (!scratch.empty()) {
+        auto middle = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
+        std::nth_element(scratch.begin(), middle, scratch.end());
+        shift = *middle;
+    }
+    double squares = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!std::isnan(column[i])) {
+            const double d = column[i] - shift;
+            squares += d * d;
+        }
+    const double spread =
+        scratch.empty() ? 0.0 : std::sqrt(squares / static_cast<double>(scratch.size()));
+    const double scale = spread > 0 ? 1.0 / spread : 0.0;
+    double* present = nullptr;
+    if (scratch.size() < n) {
+        data.partial[k] = static_cast<std::int64_t>(data.incomplete.size());
+        data.incomplete.push_back(k);
+        data.mask.resize(data.incomplete.size() * n);
+        present = data.mask.data() + (data.incomplete.size() - 1) * n;
+    }
+    double sum = 0.0, sumSquares = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool missing = std::isnan(column[i]);
+        column[i] = missing ? 0.0 : (column[i] - shift) * scale;
+        sum += column[i];
+        sumSquares += column[i] * column[i];
+        if (present)
+            present[i] = missing ? 0.0 : 1.0;
+    }
+    data.sum[k] = sum;
+    data.squares[k] = sumSquares;
+}
+
 Prepared prepare(const DescriptorTable& table, const std::vector<std::size_t>& rows,
                  const std::vector<std::size_t>& columns) {
     const std::size_t q = columns.size();
@@ -43,82 +98,38 @@ Prepared prepare(const DescriptorTable& table, const std::vector<std::size_t>& r
     Prepared data;
     data.rows = n;
     data.present.assign(q, 0);
-
-    // Scale by the largest magnitude first: values up to the top of the double range would
-    // overflow when squared, and a shared offset would cancel in the sums.
-    std::vector<double> largest(q, 0.0), mean(q, 0.0), scale(q, 0.0);
-    for (const std::size_t row : rows) {
-        const double* values = table.values.data() + row * width;
-        for (std::size_t k = 0; k < q; ++k) {
-            const double v = values[columns[k]];
-            if (!std::isnan(v)) {
-                largest[k] = std::max(largest[k], std::fabs(v));
-                ++data.present[k];
-            }
-        }
-    }
-    for (const std::size_t row : rows) {
-        const double* values = table.values.data() + row * width;
-        for (std::size_t k = 0; k < q; ++k) {
-            const double v = values[columns[k]];
-            if (!std::isnan(v))
-                mean[k] += v / largest[k];
-        }
-    }
-    for (std::size_t k = 0; k < q; ++k)
-        if (data.present[k] > 0)
-            mean[k] /= static_cast<double>(data.present[k]);
-    for (const std::size_t row : rows) {
-        const double* values = table.values.data() + row * width;
-        for (std::size_t k = 0; k < q; ++k) {
-            const double v = values[columns[k]];
-            if (!std::isnan(v)) {
-                const double d = v / largest[k] - mean[k];
-                scale[k] += d * d;
-            }
-        }
-    }
     data.partial.assign(q, -1);
-    for (std::size_t k = 0; k < q; ++k) {
-        const double spread =
-            data.present[k] > 0 ? std::sqrt(scale[k] / static_cast<double>(data.present[k])) : 0;
-        scale[k] = spread > 0 ? 1.0 / spread : 0.0;
-        if (data.present[k] < n) {
-            data.partial[k] = static_cast<std::int64_t>(data.incomplete.size());
-            data.incomplete.push_back(k);
+    data.sum.assign(q, 0.0);
+    data.squares.assign(q, 0.0);
+
+    std::vector<double> largest(q, 0.0);
+    for (const std::size_t row : rows) {
+        const double* values = table.values.data() + row * width;
+        for (std::size_t k = 0; k < q; ++k) {
+            const double v = std::fabs(values[columns[k]]);
+            largest[k] = v > largest[k] ? v : largest[k]; // NaN compares false
         }
     }
+    std::vector<double> inverse(q);
+    for (std::size_t k = 0; k < q; ++k)
+        inverse[k] = 1.0 / powerOfTwoAbove(largest[k]);
 
-    // Row-major table to column-major z, a band of rows at a time to keep both sides cached.
-    data.z.assign(n * q, 0.0);
-    data.mask.assign(n * data.incomplete.size(), 0.0);
+    // Row by row into column by column, a band of rows at a time to keep both sides cached.
+    data.z.resize(n * q);
     constexpr std::size_t kBand = 64;
     for (std::size_t first = 0; first < n; first += kBand) {
         const std::size_t last = std::min(n, first + kBand);
         for (std::size_t k = 0; k < q; ++k) {
             const std::size_t column = columns[k];
             double* out = data.z.data() + k * n;
-            for (std::size_t i = first; i < last; ++i) {
-                const double v = table.values[rows[i] * width + column];
-                if (!std::isnan(v))
-                    out[i] = (v / largest[k] - mean[k]) * scale[k];
-            }
-            if (data.partial[k] >= 0) {
-                double* present = data.mask.data() + static_cast<std::size_t>(data.partial[k]) * n;
-                for (std::size_t i = first; i < last; ++i)
-                    present[i] = std::isnan(table.values[rows[i] * width + column]) ? 0.0 : 1.0;
-            }
+            for (std::size_t i = first; i < last; ++i)
+                out[i] = table.values[rows[i] * width + column] * inverse[k];
         }
     }
-    data.sum.assign(q, 0.0);
-    data.squares.assign(q, 0.0);
-    for (std::size_t k = 0; k < q; ++k) {
-        const double* column = data.z.data() + k * n;
-        for (std::size_t i = 0; i < n; ++i) {
-            data.sum[k] += column[i];
-            data.squares[k] += column[i] * column[i];
-        }
-    }
+    std::vector<double> scratch;
+    scratch.reserve(n);
+    for (std::size_t k = 0; k < q; ++k)
+        prepareColumn(data, k, scratch);
     return data;
 }
 

@@ -183,7 +183,8 @@ RowError parseRow(const Line& line, std::size_t columns, char delimiter,
                     place(fileName, line.number, j + 2) + "\"" + text + "\" is not a number"};
         }
     }
-    if (p != line.end) {
+    // One separator at the very end of a row gives no extra field.
+    if (p != line.end && p + 1 != line.end) {
         std::size_t fields = columns + 1;
         for (; p != line.end; p = fieldEnd(p + 1, line.end, delimiter))
             ++fields;
@@ -218,6 +219,8 @@ DescriptorTable ParseDescriptorTable(std::string_view text, const std::string& f
                 c = ' ';
         if (column == 1) {
             table.moleculeColumn = std::move(name);
+        } else if (e == header.end && p == e && column > 2) {
+            break; // one separator at the very end of the header gives no extra field
         } else {
             if (name.empty())
                 throw TessalyError(place(fileName, header.number, column) +

@@ -28,7 +28,8 @@ struct DescriptorTable {
 };
 
 // Reads the table from text. The separator is a tab when the header holds one, else a comma.
-// Line ends are LF, CR LF or CR; empty lines are skipped. Missing values are empty fields and
+// Line ends are LF, CR LF or CR; empty lines are skipped; one separator at the very end of a
+// line gives no extra field. Missing values are empty fields and
 // "NaN" and "NA" in any case; other fields must be numbers with "." as decimal point.
 // fileName only names the file in error messages: "<file>, line L, column C: ...".
 // Throws TessalyError on a ragged row, a field that is not a number, an empty or duplicate

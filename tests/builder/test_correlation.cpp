@@ -1,0 +1,220 @@
+#include "builder/correlation.h"
+#include "builder/gram_kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+using tessaly::CorrelateDatasets;
+using tessaly::CorrelationSummary;
+using tessaly::DescriptorTable;
+using Datasets = std::vector<std::vector<std::size_t>>;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+DescriptorTable makeTable(std::size_t columns, const std::vector<double>& values) {
+    DescriptorTable table;
+    for (std::size_t c = 0; c < columns; ++c)
+        table.symbols.push_back("D" + std::to_string(c));
+    table.values = values;
+    table.rows = values.size() / columns;
+    return table;
+}
+
+// Pearson over the rows where both are present, two-pass in long double; NaN when undefined.
+double reference(const DescriptorTable& table, const std::vector<std::size_t>& rows, std::size_t i,
+                 std::size_t j) {
+    std::vector<long double> x, y;
+    for (const std::size_t r : rows)
+        if (!std::isnan(table.at(r, i)) && !std::isnan(table.at(r, j))) {
+            x.push_back(table.at(r, i));
+            y.push_back(table.at(r, j));
+        }
+    if (x.size() < 3)
+        return kNaN;
+    long double mx = 0, my = 0;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        mx += x[k];
+        my += y[k];
+    }
+    mx /= x.size();
+    my /= y.size();
+    long double sxy = 0, sxx = 0, syy = 0;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        sxy += (x[k] - mx) * (y[k] - my);
+        sxx += (x[k] - mx) * (x[k] - mx);
+        syy += (y[k] - my) * (y[k] - my);
+    }
+    if (sxx == 0 || syy == 0)
+        return kNaN;
+    return static_cast<double>(sxy / std::sqrt(sxx * syy));
+}
+
+void expectShape(const CorrelationSummary& s) {
+    for (const auto* m : {&s.minimum, &s.mean, &s.maximum}) {
+        ASSERT_EQ(m->size(), s.size * s.size);
+        for (std::size_t i = 0; i < s.size; ++i) {
+            EXPECT_EQ(s.at(*m, i, i), 1.0);
+            for (std::size_t j = 0; j < s.size; ++j)
+                EXPECT_EQ(s.at(*m, i, j), s.at(*m, j, i)) << i << "," << j;
+        }
+    }
+    for (std::size_t k = 0; k < s.size * s.size; ++k) {
+        EXPECT_LE(s.minimum[k], s.mean[k] + 1e-15);
+        EXPECT_LE(s.mean[k], s.maximum[k] + 1e-15);
+    }
+}
+
+} // namespace
+
+TEST(Correlation, PairwiseCompleteMinimumMeanMaximum) {
+    // Two datasets of four rows. In dataset 0, D2 misses one value, so its pairs use 3 rows.
+    //        D0  D1  D2
+    const DescriptorTable table = makeTable(3, {
+                                                   1, 2,  1,    // dataset 0
+                                                   2, 1,  4,    // dataset 1
+                                                   3, 6,  kNaN, // dataset 0
+                                                   4, 3,  3,    // dataset 1
+                                                   5, 10, 3,    // dataset 0
+                                                   6, 7,  10,   // dataset 1
+                                                   7, 14, 5,    // dataset 0
+                                                   8, 5,  2,    // dataset 1
+                                               });
+    const Datasets datasets{{0, 2, 4, 6}, {1, 3, 5, 7}};
+    const CorrelationSummary s = CorrelateDatasets(table, datasets, {0, 1, 2});
+    expectShape(s);
+    // D0, D1: dataset 0 has D1 = 2 D0 (r = 1); dataset 1 centred: (-3,-1,1,3).(-3,-1,3,1) = 16
+    // over sqrt(20 * 20), r = 0.8.
+    EXPECT_NEAR(s.at(s.minimum, 0, 1), 0.8, 1e-12);
+    EXPECT_NEAR(s.at(s.mean, 0, 1), 0.9, 1e-12);
+    EXPECT_NEAR(s.at(s.maximum, 0, 1), 1.0, 1e-12);
+    // D0, D2 in dataset 0 over rows 0, 4, 6 only: (1,5,7) with (1,3,5): r = 36 / sqrt(1344).
+    const double r0 = 36.0 / std::sqrt(1344.0);
+    const double r1 = reference(table, datasets[1], 0, 2);
+    EXPECT_NEAR(r1, 0.0359210604053550, 1e-15);
+    EXPECT_NEAR(s.at(s.maximum, 0, 2), r0, 1e-12);
+    EXPECT_NEAR(s.at(s.minimum, 0, 2), r1, 1e-12);
+    EXPECT_NEAR(s.at(s.mean, 0, 2), (r0 + r1) / 2, 1e-12);
+}
+
+TEST(Correlation, UndefinedPairsAreLeftOutAndZeroWhenNeverDefined) {
+    // D0 and D1 share only two rows in dataset 0 (undefined there) and three in dataset 1.
+    // D2 and D3 share two rows in both datasets: no correlation anywhere, written as 0.
+    const DescriptorTable table = makeTable(4, {
+                                                   1,    kNaN, 1,    kNaN, // 0
+                                                   2,    1,    2,    5,    // 1
+                                                   2,    kNaN, 4,    kNaN, // 0
+                                                   3,    4,    kNaN, 1,    // 1
+                                                   3,    3,    kNaN, 3,    // 0
+                                                   5,    2,    kNaN, 2,    // 1
+                                                   4,    5,    kNaN, 4,    // 0
+                                                   1,    7,    3,    kNaN, // 1
+                                                   kNaN, 2,    8,    kNaN, // 1
+                                               });
+    const Datasets datasets{{0, 2, 4, 6}, {1, 3, 5, 7, 8}};
+    const CorrelationSummary s = CorrelateDatasets(table, datasets, {0, 1, 2, 3});
+    expectShape(s);
+    const double only = reference(table, datasets[1], 0, 1);
+    ASSERT_TRUE(std::isnan(reference(table, datasets[0], 0, 1)));
+    ASSERT_FALSE(std::isnan(only));
+    EXPECT_NEAR(s.at(s.minimum, 0, 1), only, 1e-12);
+    EXPECT_NEAR(s.at(s.mean, 0, 1), only, 1e-12);
+    EXPECT_NEAR(s.at(s.maximum, 0, 1), only, 1e-12);
+    EXPECT_EQ(s.at(s.minimum, 2, 3), 0.0);
+    EXPECT_EQ(s.at(s.mean, 2, 3), 0.0);
+    EXPECT_EQ(s.at(s.maximum, 2, 3), 0.0);
+}
+
+TEST(Correlation, NoSpreadOverTheSharedRowsIsUndefined) {
+    // D1 varies in the dataset, but is constant on the rows where D0 is present.
+    const DescriptorTable table = makeTable(2, {1, 4, 2, 4, 3, 4, kNaN, 9});
+    const CorrelationSummary s = CorrelateDatasets(table, {{0, 1, 2, 3}}, {0, 1});
+    EXPECT_EQ(s.at(s.mean, 0, 1), 0.0);
+}
+
+TEST(Correlation, MatchesTwoPassReferenceOnWideRangesAndManyBlocks) {
+    // More columns than one product block, missing values scattered over some columns, and
+    // columns whose values reach 1e35 or sit on a large offset: scaling and centring before the
+    // products must keep every correlation as accurate as a two-pass sum in long double.
+    const std::size_t rows = 600, columns = 230;
+    std::mt19937_64 random(3);
+    std::normal_distribution<double> normal;
+    std::uniform_real_distribution<double> unit;
+    std::vector<double> values(rows * columns);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const double common = normal(random);
+        for (std::size_t c = 0; c < columns; ++c) {
+            double v = 0.3 * common + normal(random);
+            if (c % 7 == 1)
+                v = std::exp(8.0 * v) * 1e30; // heavy-tailed, up to about 1e35 and beyond
+            if (c % 7 == 2)
+                v = 1e9 + v * 1e-3; // large offset, small spread
+            if (c % 5 == 3 && unit(random) < 0.2)
+                v = kNaN;
+            values[r * columns + c] = v;
+        }
+    }
+    const DescriptorTable table = makeTable(columns, values);
+    const Datasets datasets = {{}, {}, {}};
+    Datasets split = datasets;
+    for (std::size_t r = 0; r < rows; ++r)
+        split[r % 3].push_back(r);
+    std::vector<std::size_t> all(columns);
+    for (std::size_t c = 0; c < columns; ++c)
+        all[c] = c;
+    const CorrelationSummary s = CorrelateDatasets(table, split, all);
+    expectShape(s);
+    double worst = 0;
+    for (std::size_t i = 0; i < columns; ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            double low = 2, high = -2, sum = 0;
+            for (const auto& rowsOfDataset : split) {
+                const double r = reference(table, rowsOfDataset, i, j);
+                low = std::min(low, r);
+                high = std::max(high, r);
+                sum += r;
+            }
+            worst = std::max({worst, std::fabs(s.at(s.minimum, i, j) - low),
+                              std::fabs(s.at(s.maximum, i, j) - high),
+                              std::fabs(s.at(s.mean, i, j) - sum / 3)});
+        }
+    EXPECT_LT(worst, 1e-9);
+}
+
+TEST(Correlation, EveryCompiledKernelGivesTheSameProducts) {
+    namespace gram = tessaly::gram;
+    const std::ptrdiff_t rows = 301, cols = 37;
+    std::mt19937_64 random(5);
+    std::normal_distribution<double> normal;
+    std::vector<double> a(static_cast<std::size_t>(rows * cols));
+    for (double& v : a)
+        v = normal(random);
+    std::vector<double> lower(static_cast<std::size_t>(cols * cols), -1.0);
+    std::vector<double> cross(lower.size(), -1.0);
+    gram::baseline::LowerGram(a.data(), rows, cols, rows, lower.data(), cols);
+    gram::baseline::CrossProduct(a.data(), rows, cols, rows, a.data(), cols, rows, cross.data(),
+                                 cols);
+    for (std::ptrdiff_t j = 0; j < cols; ++j)
+        for (std::ptrdiff_t i = j; i < cols; ++i) {
+            long double exact = 0;
+            for (std::ptrdiff_t k = 0; k < rows; ++k)
+                exact += static_cast<long double>(a[i * rows + k]) * a[j * rows + k];
+            EXPECT_NEAR(lower[j * cols + i], static_cast<double>(exact), 1e-10);
+            EXPECT_NEAR(cross[j * cols + i], static_cast<double>(exact), 1e-10);
+        }
+    EXPECT_EQ(lower[1 * cols + 0], -1.0) << "the upper triangle is left alone";
+
+    const gram::Kernels& chosen = gram::GramKernels();
+    std::vector<double> lower2(lower.size(), -1.0), cross2(cross.size(), -1.0);
+    chosen.lowerGram(a.data(), rows, cols, rows, lower2.data(), cols);
+    chosen.crossProduct(a.data(), rows, cols, rows, a.data(), cols, rows, cross2.data(), cols);
+    for (std::size_t k = 0; k < lower.size(); ++k) {
+        EXPECT_NEAR(lower2[k], lower[k], 1e-10) << chosen.instructionSet;
+        EXPECT_NEAR(cross2[k], cross[k], 1e-10) << chosen.instructionSet;
+    }
+}

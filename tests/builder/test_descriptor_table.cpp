@@ -1,0 +1,128 @@
+#include "builder/descriptor_table.h"
+#include "data/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using tessaly::DescriptorTable;
+using tessaly::ParseDescriptorTable;
+
+namespace {
+
+std::string parseError(const std::string& text) {
+    try {
+        ParseDescriptorTable(text, "t.csv");
+    } catch (const TessalyError& e) {
+        return e.what();
+    }
+    return "accepted";
+}
+
+} // namespace
+
+TEST(DescriptorTable, SeparatorComesFromTheHeader) {
+    // A comma inside a tab-separated file is no separator, and the other way round.
+    const DescriptorTable tabs = ParseDescriptorTable("id\tA,1\tB\nm1\t1\t2\n", "t.tsv");
+    ASSERT_EQ(tabs.symbols, (std::vector<std::string>{"A,1", "B"}));
+    EXPECT_EQ(tabs.at(0, 0), 1.0);
+
+    const DescriptorTable commas =
+        ParseDescriptorTable("\"id\", \"A\" ,B\r\nm1, 1 ,2\r\n", "t.csv");
+    ASSERT_EQ(commas.moleculeColumn, "id");
+    ASSERT_EQ(commas.symbols, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(commas.at(0, 0), 1.0);
+    EXPECT_EQ(commas.at(0, 1), 2.0);
+}
+
+TEST(DescriptorTable, NumbersMissingValuesAndLineEnds) {
+    // CR LF, a last line without its end, empty lines between rows, a quoted molecule name
+    // holding the separator, and every spelling of a missing value.
+    const std::string text = "mol,x,y,z\r\n"
+                             "\"a, b\",1e-3,+.5,5.\r\n"
+                             "\r\n"
+                             "m2,,NaN,nan\n"
+                             "m3,NA,na,nA\n"
+                             "m4,-0.90,1E+2,\"7\"";
+    const DescriptorTable table = ParseDescriptorTable(text, "t.csv");
+    ASSERT_EQ(table.rows, 4u);
+    EXPECT_EQ(table.lastLine, 6u);
+    EXPECT_DOUBLE_EQ(table.at(0, 0), 1e-3);
+    EXPECT_DOUBLE_EQ(table.at(0, 1), 0.5);
+    EXPECT_DOUBLE_EQ(table.at(0, 2), 5.0);
+    for (std::size_t r = 1; r <= 2; ++r)
+        for (std::size_t c = 0; c < 3; ++c)
+            EXPECT_TRUE(std::isnan(table.at(r, c))) << r << "," << c;
+    EXPECT_DOUBLE_EQ(table.at(3, 0), -0.9);
+    EXPECT_DOUBLE_EQ(table.at(3, 1), 100.0);
+    EXPECT_DOUBLE_EQ(table.at(3, 2), 7.0);
+}
+
+TEST(DescriptorTable, OneSeparatorAtTheEndOfALineAddsNoField) {
+    const DescriptorTable table = ParseDescriptorTable("id\tA\tB\t\nm1\t1\t2\t\n", "t.tsv");
+    ASSERT_EQ(table.symbols, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(table.at(0, 1), 2.0);
+}
+
+TEST(DescriptorTable, CarriageReturnsAloneEndLines) {
+    const DescriptorTable table = ParseDescriptorTable("id\tA\tB\rm1\t1\t2\rm2\t3\t4", "t.tsv");
+    ASSERT_EQ(table.rows, 2u);
+    EXPECT_EQ(table.at(1, 1), 4.0);
+}
+
+TEST(DescriptorTable, ExtremeMagnitudes) {
+    const DescriptorTable table =
+        ParseDescriptorTable("id,Ipc,tiny\nm,1.5e35,1e-400\nn,-1.7976931348623157e308,0\n", "t");
+    EXPECT_EQ(table.at(0, 0), 1.5e35);
+    EXPECT_EQ(table.at(0, 1), 0.0); // too small for a double: zero
+    EXPECT_EQ(table.at(1, 0), -1.7976931348623157e308);
+}
+
+TEST(DescriptorTable, BadInputNamesFileLineAndColumn) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "t.csv, line 1: the table has no header row"},
+        {"\n\n", "t.csv, line 1: the table has no header row"},
+        {"id,A,B\nm1,1\n", "t.csv, line 2, column 3: the row has 2 fields where the header has 3"},
+        {"id,A,B\nm1,1,2\n\nm3\n",
+         "t.csv, line 4, column 2: the row has 1 field where the header has 3"},
+        {"id,A,B\nm1,1,2,3,4\n",
+         "t.csv, line 2, column 4: the row has 5 fields where the header has 3"},
+        {"id,A,B\nm1,1,2,,\n",
+         "t.csv, line 2, column 4: the row has 5 fields where the header has 3"},
+        {"id,A,B\nm1,1,abc\n", "t.csv, line 2, column 3: \"abc\" is not a number"},
+        {"id,A,B\nm1,0.5x,1\n", "t.csv, line 2, column 2: \"0.5x\" is not a number"},
+        {"id,A,B\nm1,1,inf\n", "t.csv, line 2, column 3: \"inf\" is not a number"},
+        {"id,A,B\nm1,-nan,1\n", "t.csv, line 2, column 2: \"-nan\" is not a number"},
+        {"id,A,B\nm1,1e400,1\n", "t.csv, line 2, column 2: \"1e400\" is not a number"},
+        {"id,A,B\nm1,0x10,1\n", "t.csv, line 2, column 2: \"0x10\" is not a number"},
+        {"id,A,B\nm1,+-1,1\n", "t.csv, line 2, column 2: \"+-1\" is not a number"},
+        {"id\tA\tB\nm1\t1,5\t1\n", "t.csv, line 2, column 2: \"1,5\" is not a number"},
+        {"id,A,B,A\n", "t.csv, line 1, column 4: the descriptor symbol \"A\" is already used in "
+                       "column 2"},
+        {"id,A,,B\n", "t.csv, line 1, column 3: the descriptor symbol is empty"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseError(c.text), c.message) << c.text;
+}
+
+TEST(DescriptorTable, EarliestBadRowIsReportedAcrossBlocks) {
+    // Rows are parsed in blocks on several threads; the message must still be the first fault.
+    std::string text = "id,A\n";
+    for (int i = 0; i < 5000; ++i)
+        text += "m," + std::string(i == 1500 || i == 4000 ? "x" : "1") + "\n";
+    EXPECT_EQ(parseError(text), "t.csv, line 1502, column 2: \"x\" is not a number");
+}
+
+TEST(DescriptorTable, UnreadableFileIsNamed) {
+    try {
+        tessaly::ReadDescriptorTable("no/such/table.csv");
+        FAIL() << "accepted";
+    } catch (const TessalyError& e) {
+        EXPECT_EQ(std::string(e.what()), "no/such/table.csv: the table cannot be read");
+    }
+}
