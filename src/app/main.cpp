@@ -1,16 +1,30 @@
+#include "analysis/selection.h"
 #include "app/appsettings.h"
+#include "app/sharedstate.h"
+#include "data/numbers.h"
 #include "ui/Unit1.h"
-#include "ui/ViewDesc.h"
-#include "ui/correlation.h"
+#include "ui/application.h"
+#include "ui/art.h"
+#include "ui/startup.h"
 #include "ui/windows.h"
 
-#include <QApplication>
-
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
+    SetDecimalSeparator(LocaleDecimalSeparator());
     Settings = std::make_unique<TConfigurations>();
-    TMain mainWindow;
-    Main = &mainWindow;
-    mainWindow.show();
-    return app.exec();
+    ResetSelectionState();
+    ResetSharedState();
+    QApplication::setApplicationName(QStringLiteral("Tessaly"));
+    QApplication::setWindowIcon(AppIcon());
+
+    CreateWindows();
+    static_cast<QWidget*>(Main)->show();
+    const int code = QApplication::exec();
+
+    // Nothing is written at the end: the settings file changes only when a folder is picked.
+    ResetSharedState();
+    ResetSelectionState();
+    Settings.reset();
+    DestroyWindows();
+    return code;
 }

@@ -1,0 +1,30 @@
+#include "ui/startup.h"
+
+#include "ui/Unit1.h"
+#include "ui/ViewDesc.h"
+#include "ui/correlation.h"
+#include "ui/windows.h"
+
+#include <QLocale>
+
+char LocaleDecimalSeparator() {
+    const QString separator = QLocale::system().decimalPoint();
+    if (separator.isEmpty() || separator.at(0).unicode() > 127)
+        return '.';
+    return static_cast<char>(separator.at(0).unicode());
+}
+
+void CreateWindows() {
+    Main = new TMain;
+    frmCorrelation = new TfrmCorrelation;
+    frmViewDesc = new TfrmViewDesc;
+}
+
+void DestroyWindows() {
+    delete frmViewDesc;
+    frmViewDesc = nullptr;
+    delete frmCorrelation;
+    frmCorrelation = nullptr;
+    delete Main;
+    Main = nullptr;
+}

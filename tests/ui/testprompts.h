@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ui/prompts.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+// Answers the program's modal questions from queues and records what was asked, so no window
+// test ever waits for a person. Installed for its lifetime.
+class TestPrompts : public Prompts {
+public:
+    TestPrompts() { SetPrompts(this); }
+    ~TestPrompts() override { SetPrompts(nullptr); }
+    TestPrompts(const TestPrompts&) = delete;
+    TestPrompts& operator=(const TestPrompts&) = delete;
+
+    std::deque<bool> yesNo;                     // then No
+    std::deque<std::optional<QString>> folders; // then cancel
+    bool goOnAfterFailure = true;
+
+    QStringList questions;
+    QStringList folderTitles;
+    QStringList errors;
+    QStringList failures;
+
+    void Clear() {
+        yesNo.clear();
+        folders.clear();
+        goOnAfterFailure = true;
+        questions.clear();
+        folderTitles.clear();
+        errors.clear();
+        failures.clear();
+    }
+
+    bool AskYesNo(QWidget*, const QString& text) override {
+        questions << text;
+        if (yesNo.empty())
+            return false;
+        const bool answer = yesNo.front();
+        yesNo.pop_front();
+        return answer;
+    }
+    std::optional<QString> ChooseFolder(QWidget*, const QString& title) override {
+        folderTitles << title;
+        if (folders.empty())
+            return std::nullopt;
+        std::optional<QString> folder = folders.front();
+        folders.pop_front();
+        return folder;
+    }
+    void ShowError(QWidget*, const QString& text) override { errors << text; }
+    bool AskGoOnAfterFailure(const QString& message) override {
+        failures << message;
+        return goOnAfterFailure;
+    }
+};
