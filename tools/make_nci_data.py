@@ -1,0 +1,239 @@
+#!/usr/bin/python3
+"""Builds the bundled data folder sample/nci from NCI molecules.
+
+Computes RDKit 2D descriptors (every entry of Descriptors.descList, the 42 MQNs and the 192
+2D autocorrelations) for every molecule of RDKit's Data/NCI/first_5K.smi that parses, writes
+the descriptor table and a names file, then runs tessaly-build with its defaults.
+
+Run with the Debian interpreter (python3-rdkit, rdkit-data):
+    /usr/bin/python3 tools/make_nci_data.py --build-tool build/dev/bin/tessaly-build
+
+The output is the same on every run: molecules are taken in file order, values are written
+with repr() (shortest text that reads back to the same double) and nothing depends on time or
+on hash order.
+"""
+
+import argparse
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+# RDKit 2022.09 still uses np.float, which numpy 1.24 removed; without the alias Ipc fails on
+# every molecule. It must be set before RDKit is imported.
+import numpy as np
+
+if not hasattr(np, "float"):
+    np.float = float
+
+from rdkit import Chem, RDConfig, RDLogger  # noqa: E402
+from rdkit.Chem import Descriptors, rdMolDescriptors  # noqa: E402
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# Full names where the docstring is empty, a call signature or a literature reference.
+HAND_NAMES = {
+    "MaxEStateIndex": "Maximum E-state index of the atoms",
+    "MinEStateIndex": "Minimum E-state index of the atoms",
+    "MaxAbsEStateIndex": "Maximum absolute E-state index of the atoms",
+    "MinAbsEStateIndex": "Minimum absolute E-state index of the atoms",
+    "qed": "Quantitative estimate of drug-likeness (QED)",
+    "MaxPartialCharge": "Maximum Gasteiger partial charge",
+    "MinPartialCharge": "Minimum Gasteiger partial charge",
+    "MaxAbsPartialCharge": "Maximum absolute Gasteiger partial charge",
+    "MinAbsPartialCharge": "Minimum absolute Gasteiger partial charge",
+    "FpDensityMorgan1": "Morgan fingerprint density, radius 1 (bits set per heavy atom)",
+    "FpDensityMorgan2": "Morgan fingerprint density, radius 2 (bits set per heavy atom)",
+    "FpDensityMorgan3": "Morgan fingerprint density, radius 3 (bits set per heavy atom)",
+    "BCUT2D_MWHI": "BCUT, highest eigenvalue, atomic mass weighted",
+    "BCUT2D_MWLOW": "BCUT, lowest eigenvalue, atomic mass weighted",
+    "BCUT2D_CHGHI": "BCUT, highest eigenvalue, Gasteiger charge weighted",
+    "BCUT2D_CHGLO": "BCUT, lowest eigenvalue, Gasteiger charge weighted",
+    "BCUT2D_LOGPHI": "BCUT, highest eigenvalue, Crippen logP weighted",
+    "BCUT2D_LOGPLOW": "BCUT, lowest eigenvalue, Crippen logP weighted",
+    "BCUT2D_MRHI": "BCUT, highest eigenvalue, Crippen molar refractivity weighted",
+    "BCUT2D_MRLOW": "BCUT, lowest eigenvalue, Crippen molar refractivity weighted",
+    "BertzCT": "Bertz complexity index",
+    "Chi0": "Connectivity index of order 0",
+    "Chi1": "Connectivity index of order 1",
+    "Chi0n": "Connectivity index of order 0 (valence, no hydrogen corrections)",
+    "Chi1n": "Connectivity index of order 1 (valence, no hydrogen corrections)",
+    "Chi2n": "Connectivity index of order 2 (valence, no hydrogen corrections)",
+    "Chi3n": "Connectivity index of order 3 (valence, no hydrogen corrections)",
+    "Chi4n": "Connectivity index of order 4 (valence, no hydrogen corrections)",
+    "Chi0v": "Valence connectivity index of order 0",
+    "Chi1v": "Valence connectivity index of order 1",
+    "Chi2v": "Valence connectivity index of order 2",
+    "Chi3v": "Valence connectivity index of order 3",
+    "Chi4v": "Valence connectivity index of order 4",
+    "HallKierAlpha": "Hall-Kier alpha value",
+    "Ipc": "Information content of the coefficients of the characteristic polynomial",
+    "Kappa1": "Kappa shape index of order 1",
+    "Kappa2": "Kappa shape index of order 2",
+    "Kappa3": "Kappa shape index of order 3",
+    "LabuteASA": "Labute approximate surface area",
+    "TPSA": "Topological polar surface area",
+    "FractionCSP3": "Fraction of sp3-hybridized carbon atoms",
+    "NumAliphaticCarbocycles": "Number of aliphatic carbocycles",
+    "NumAliphaticHeterocycles": "Number of aliphatic heterocycles",
+    "NumAliphaticRings": "Number of aliphatic rings",
+    "NumAromaticCarbocycles": "Number of aromatic carbocycles",
+    "NumAromaticHeterocycles": "Number of aromatic heterocycles",
+    "NumAromaticRings": "Number of aromatic rings",
+    "NumSaturatedCarbocycles": "Number of saturated carbocycles",
+    "NumSaturatedHeterocycles": "Number of saturated heterocycles",
+    "NumSaturatedRings": "Number of saturated rings",
+    "RingCount": "Number of rings",
+    "HeavyAtomCount": "Number of heavy atoms",
+    "fr_Ar_COO": "Number of aromatic carboxylic acids",
+    "fr_COO2": "Number of carboxylic acids (second pattern)",
+    "fr_bicyclic": "Number of bicyclic ring systems",
+    "fr_sulfide": "Number of thioethers",
+    "fr_C_S": "Number of thiocarbonyl groups",
+}
+
+# Molecular quantum numbers, in the order rdMolDescriptors.MQNs_ returns them.
+MQN_NAMES = [
+    "carbon atoms", "fluorine atoms", "chlorine atoms", "bromine atoms", "iodine atoms",
+    "sulfur atoms", "phosphorus atoms", "acyclic nitrogen atoms", "cyclic nitrogen atoms",
+    "acyclic oxygen atoms", "cyclic oxygen atoms", "heavy atoms", "H-bond acceptor sites",
+    "H-bond acceptor atoms", "H-bond donor sites", "H-bond donor atoms", "negative charges",
+    "positive charges", "acyclic single bonds", "acyclic double bonds", "acyclic triple bonds",
+    "cyclic single bonds", "cyclic double bonds", "cyclic triple bonds", "rotatable bonds",
+    "acyclic monovalent nodes", "acyclic divalent nodes", "acyclic trivalent nodes",
+    "acyclic tetravalent nodes", "cyclic divalent nodes", "cyclic trivalent nodes",
+    "cyclic tetravalent nodes", "3-membered rings", "4-membered rings", "5-membered rings",
+    "6-membered rings", "7-membered rings", "8-membered rings", "9-membered rings",
+    "rings of 10 or more atoms", "atoms shared by fused rings", "bonds shared by fused rings",
+]
+
+# CalcAUTOCORR2D: four kinds x six atomic properties x lags 1 to 8, in this order.
+AUTOCORR_KINDS = [
+    "Moreau-Broto autocorrelation (log)",
+    "centred Moreau-Broto autocorrelation",
+    "Moran autocorrelation",
+    "Geary autocorrelation",
+]
+AUTOCORR_PROPERTIES = [
+    "relative atomic mass",
+    "relative van der Waals volume",
+    "relative Sanderson electronegativity",
+    "relative polarizability",
+    "relative ionization potential",
+    "intrinsic state",
+]
+
+
+def clean(text):
+    return " ".join(text.replace("\t", " ").replace("\r", " ").replace("\n", " ").split())
+
+
+def docstring_name(function):
+    lines = [line.strip() for line in (function.__doc__ or "").strip().splitlines()]
+    return lines[0] if lines else ""
+
+
+def descriptor_columns():
+    """(symbol, full name, function of the molecule giving a list of values) per group."""
+    groups = []
+    for symbol, function in Descriptors.descList:
+        name = HAND_NAMES.get(symbol) or docstring_name(function)
+        if not name or "(Mol)" in name or name.startswith("From equations"):
+            name = symbol
+        groups.append(([symbol], [clean(name)], lambda mol, f=function: [f(mol)]))
+    groups.append(
+        (
+            ["MQN%d" % (i + 1) for i in range(42)],
+            ["Molecular quantum number %d: %s" % (i + 1, n) for i, n in enumerate(MQN_NAMES)],
+            lambda mol: list(rdMolDescriptors.MQNs_(mol)),
+        )
+    )
+    autocorr_names = [
+        "2D %s, lag %d, %s" % (kind, lag, prop)
+        for kind in AUTOCORR_KINDS
+        for prop in AUTOCORR_PROPERTIES
+        for lag in range(1, 9)
+    ]
+    groups.append(
+        (
+            ["AUTOCORR2D_%d" % (i + 1) for i in range(192)],
+            autocorr_names,
+            lambda mol: list(rdMolDescriptors.CalcAUTOCORR2D(mol)),
+        )
+    )
+    return groups
+
+
+def text_of(value):
+    """The table field of one value; missing when it failed or is not finite."""
+    if value is None:
+        return ""
+    if isinstance(value, (bool, np.bool_)):
+        return "1" if value else "0"
+    if isinstance(value, (int, np.integer)):
+        return str(int(value))
+    value = float(value)
+    return repr(value) if math.isfinite(value) else ""
+
+
+def molecule_rows(smiles_path):
+    with open(smiles_path, encoding="ascii") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) >= 2:
+                yield fields[1], fields[0]
+
+
+def write_table(smiles_path, table_path, names_path):
+    RDLogger.DisableLog("rdApp.*")
+    groups = descriptor_columns()
+    symbols = [s for group in groups for s in group[0]]
+    names = [n for group in groups for n in group[1]]
+    assert len(set(symbols)) == len(symbols)
+    molecules = skipped = 0
+    with open(table_path, "w", encoding="ascii", newline="\n") as out:
+        out.write("\t".join(["NSC"] + symbols) + "\n")
+        for ident, smiles in molecule_rows(smiles_path):
+            mol = Chem.MolFromSmiles(smiles)
+            if mol is None:
+                skipped += 1
+                continue
+            fields = [ident]
+            for group_symbols, _, compute in groups:
+                try:
+                    values = compute(mol)
+                except Exception:  # a failing descriptor is a missing value
+                    values = [None] * len(group_symbols)
+                if len(values) != len(group_symbols):
+                    values = [None] * len(group_symbols)
+                fields.extend(text_of(v) for v in values)
+            out.write("\t".join(fields) + "\n")
+            molecules += 1
+    with open(names_path, "w", encoding="utf-8", newline="\n") as out:
+        for symbol, name in zip(symbols, names):
+            out.write("%s\t%s\n" % (symbol, name))
+    return molecules, skipped, len(symbols)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--smiles", default=os.path.join(RDConfig.RDDataDir, "NCI", "first_5K.smi"))
+    parser.add_argument("--build-tool", default=os.path.join(REPO, "build", "dev", "bin", "tessaly-build"))
+    parser.add_argument("--out", default=os.path.join(REPO, "sample", "nci"))
+    parser.add_argument("--keep-table", metavar="DIR", help="also keep the table and names here")
+    args = parser.parse_args()
+
+    with tempfile.TemporaryDirectory() as work:
+        where = args.keep_table or work
+        os.makedirs(where, exist_ok=True)
+        table = os.path.join(where, "nci_descriptors.tsv")
+        names = os.path.join(where, "nci_names.tsv")
+        molecules, skipped, columns = write_table(args.smiles, table, names)
+        print("%d molecules (%d did not parse), %d descriptors" % (molecules, skipped, columns),
+              file=sys.stderr)
+        subprocess.run([args.build_tool, table, "--out", args.out, "--names", names], check=True)
+
+
+if __name__ == "__main__":
+    main()
