@@ -1,8 +1,10 @@
 #include "data/fileaccess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,23 +45,29 @@ bool FileAccess::ReadAll(const std::string& path, std::string& contents) const {
         ::close(fd);
         return false;
     }
-    contents.clear();
-    if (S_ISREG(info.st_mode))
-        contents.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
+    // Read straight into the text; the size is only a first guess (the file may be a pipe or
+    // still growing), so the text grows when the reading goes on past it.
+    std::size_t capacity = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 0;
+    capacity = std::max<std::size_t>(capacity, 1 << 16);
+    contents.resize(capacity);
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (filled == contents.size())
+            contents.resize(contents.size() * 2);
+        const ssize_t got = ::read(fd, contents.data() + filled, contents.size() - filled);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             ::close(fd);
+            contents.clear();
             return false;
         }
         if (got == 0)
             break;
-        contents.append(buffer, static_cast<std::size_t>(got));
+        filled += static_cast<std::size_t>(got);
     }
     ::close(fd);
+    contents.resize(filled);
     return true;
 }
 
@@ -86,6 +94,63 @@ bool FileAccess::WriteReplacing(const std::string& path, const std::string& cont
     if (!ok)
         ::unlink(temp.c_str());
     return ok;
+}
+
+FileText::~FileText() {
+    release();
+}
+
+FileText::FileText(FileText&& other) noexcept
+    : map_(other.map_), mapSize_(other.mapSize_), owned_(std::move(other.owned_)) {
+    other.map_ = nullptr;
+    other.mapSize_ = 0;
+}
+
+FileText& FileText::operator=(FileText&& other) noexcept {
+    if (this != &other) {
+        release();
+        map_ = other.map_;
+        mapSize_ = other.mapSize_;
+        owned_ = std::move(other.owned_);
+        other.map_ = nullptr;
+        other.mapSize_ = 0;
+    }
+    return *this;
+}
+
+std::string_view FileText::View() const {
+    if (map_)
+        return {static_cast<const char*>(map_), mapSize_};
+    return owned_;
+}
+
+void FileText::release() {
+    if (map_)
+        ::munmap(map_, mapSize_);
+    map_ = nullptr;
+    mapSize_ = 0;
+    owned_.clear();
+}
+
+bool FileAccess::Map(const std::string& path, FileText& text) const {
+    text.release();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+    if (regular) {
+        const auto size = static_cast<std::size_t>(info.st_size);
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        ::close(fd);
+        if (map == MAP_FAILED)
+            return ReadAll(path, text.owned_);
+        text.map_ = map;
+        text.mapSize_ = size;
+        return true;
+    }
+    ::close(fd);
+    return ReadAll(path, text.owned_);
 }
 
 const FileAccess& Files() {

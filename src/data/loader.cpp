@@ -25,9 +25,9 @@ std::string withDelimiter(std::string folder) {
     return folder;
 }
 
-std::string readFile(const std::string& path) {
-    std::string contents;
-    if (!Files().ReadAll(path, contents))
+FileText readFile(const std::string& path) {
+    FileText contents;
+    if (!Files().Map(path, contents))
         throw TessalyError("Unable to read data file (" + path + ")");
     return contents;
 }
@@ -61,7 +61,7 @@ std::string settleDataFolder(LoadView& view) {
 void readDescriptorList(const std::string& listPath) {
     Descriptors.clear();
     try {
-        ParseDescriptorList(readFile(listPath), listPath, Descriptors);
+        ParseDescriptorList(readFile(listPath).View(), listPath, Descriptors);
     } catch (...) {
         DescriptorCount = static_cast<std::int32_t>(Descriptors.size());
         throw;
@@ -114,14 +114,15 @@ LoadOutcome LoadData(LoadView& view) {
         if (!Files().IsFile(matrixPath)) {
             view.ShowError(missingText(matrixPath));
         } else {
-            const std::string contents = readFile(matrixPath);
+            const FileText contents = readFile(matrixPath);
             view.ShowProgress("Loading correlation file: (" + matrixPath + ")", DescriptorCount);
             progressShown = true;
-            const bool complete = ReadMatrix(contents, DescriptorCount, Correlations, [&view] {
-                view.StepProgress();
-                view.ProcessEvents();
-                return !view.Abandoned();
-            });
+            const bool complete =
+                ReadMatrix(contents.View(), DescriptorCount, Correlations, [&view] {
+                    view.StepProgress();
+                    view.ProcessEvents();
+                    return !view.Abandoned();
+                });
             progressShown = false;
             view.HideProgress();
             if (complete) {
@@ -149,14 +150,14 @@ DataSet ReadDataFolder(const std::string& folder, std::int32_t kind) {
     const std::string listPath = folder + kDescriptorListFile;
     if (!Files().IsFile(listPath))
         throw TessalyError(missingText(listPath));
-    ParseDescriptorList(readFile(listPath), listPath, data.Descriptors);
+    ParseDescriptorList(readFile(listPath).View(), listPath, data.Descriptors);
     if (data.Descriptors.empty())
         throw TessalyError(noDescriptorsText(listPath));
     const std::string matrixPath = folder + MatrixFileName(kind);
     if (!Files().IsFile(matrixPath))
         throw TessalyError(missingText(matrixPath));
     try {
-        ReadMatrix(readFile(matrixPath), static_cast<std::int32_t>(data.Descriptors.size()),
+        ReadMatrix(readFile(matrixPath).View(), static_cast<std::int32_t>(data.Descriptors.size()),
                    data.Correlations);
     } catch (const std::exception& failure) {
         throw TessalyError(MatrixFailureText(matrixPath, failure));
