@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,15 +27,48 @@ constexpr long double kPowersOfTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,
 // Up to 19 digits fit a 64-bit integer, so they are accumulated exactly, as the rule does.
 constexpr int kMaxFastDigits = 19;
 
+// Correlations are mostly written as 0.dddd: the values of every fraction of up to four digits
+// after "0." are worked out once, by the same steps, and looked up.
+constexpr int kTableDigits = 4;
+
+struct FractionTable {
+    std::vector<float> values[kTableDigits + 1];
+    FractionTable() {
+        std::uint64_t count = 1;
+        for (int digits = 1; digits <= kTableDigits; ++digits) {
+            count *= 10;
+            values[digits].resize(count);
+            for (std::uint64_t fraction = 0; fraction < count; ++fraction)
+                values[digits][fraction] = static_cast<float>(
+                    0.0L + static_cast<long double>(fraction) / kPowersOfTen[digits]);
+        }
+    }
+};
+
+const FractionTable& fractionTable() {
+    static const FractionTable table;
+    return table;
+}
+
 // Converts the field starting at p into out and returns where the field ends (at a tab, a line
 // end or the end of the text). Plain fields ("-0.1234") take the short road below, which does
 // the same extended-precision steps as ReadNumber; everything else goes through the rule itself.
-const char* readField(const char* p, const char* end, char separator, float& out) {
+const char* readField(const char* p, const char* end, char separator, const FractionTable& table,
+                      float& out) {
     const char* const start = p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
         negative = *p == '-';
         ++p;
+    }
+    // The usual field, "0.dddd" after its sign, is recognised in one go.
+    if (end - p >= 6 && p[0] == '0' && (p[1] == '.' || p[1] == separator) && isDigit(p[2]) &&
+        isDigit(p[3]) && isDigit(p[4]) && isDigit(p[5]) && (end - p == 6 || isFieldEnd(p[6]))) {
+        const auto fraction = static_cast<std::size_t>((p[2] - '0') * 1000 + (p[3] - '0') * 100 +
+                                                       (p[4] - '0') * 10 + (p[5] - '0'));
+        const float magnitude = table.values[kTableDigits][fraction];
+        out = negative ? -magnitude : magnitude;
+        return p + 6;
     }
     std::uint64_t whole = 0;
     int wholeDigits = 0;
@@ -48,6 +82,12 @@ const char* readField(const char* p, const char* end, char separator, float& out
             fraction = fraction * 10 + static_cast<std::uint64_t>(*p - '0');
     }
     if (wholeDigits + fractionDigits > 0 && (p == end || isFieldEnd(*p))) {
+        // Rounding to nearest is symmetric, so the sign can be applied after the rounding.
+        if (whole == 0 && fractionDigits > 0 && fractionDigits <= kTableDigits) {
+            const float magnitude = table.values[fractionDigits][fraction];
+            out = negative ? -magnitude : magnitude;
+            return p;
+        }
         long double value = static_cast<long double>(whole);
         if (fractionDigits > 0)
             value += static_cast<long double>(fraction) / kPowersOfTen[fractionDigits];
@@ -70,6 +110,7 @@ void readRow(std::string_view text, std::size_t& position, std::int32_t count,
              std::size_t lineNumber, TVectorSingle& row) {
     row.resize(static_cast<std::size_t>(count));
     const char separator = DecimalSeparator();
+    const FractionTable& table = fractionTable();
     const char* const end = text.data() + text.size();
     const char* p = text.data() + position;
     float* out = row.data();
@@ -80,7 +121,7 @@ void readRow(std::string_view text, std::size_t& position, std::int32_t count,
             throw MatrixShapeError("Line " + std::to_string(lineNumber) + " holds " +
                                    FieldCount(static_cast<std::size_t>(column)) + ", " +
                                    std::to_string(count) + " expected");
-        p = readField(p, end, separator, out[column]);
+        p = readField(p, end, separator, table, out[column]);
         if (p < end && *p == '\t')
             ++p;
     }
@@ -105,22 +146,35 @@ std::string lineCountMessage(std::size_t lines, std::int32_t count) {
 bool ReadMatrix(std::string_view contents, std::int32_t count, TMatrixSingle& rows,
                 const std::function<bool()>& afterRow) {
     const std::string_view text = StripByteOrderMark(contents);
-    rows.assign(static_cast<std::size_t>(count), TVectorSingle());
-    std::size_t position = 0;
+    // Rows keep their memory from an earlier reading, but never its values: whatever is not
+    // read this time is emptied.
+    rows.resize(static_cast<std::size_t>(count));
     std::int32_t row = 0;
-    while (position < text.size()) {
-        if (row == count) {
-            LineCursor rest(text.substr(position));
-            throw MatrixShapeError(
-                lineCountMessage(static_cast<std::size_t>(count) + rest.CountRemaining(), count));
+    const auto emptyUnreadRows = [&rows, &row] {
+        for (std::size_t r = static_cast<std::size_t>(row); r < rows.size(); ++r)
+            rows[r].clear();
+    };
+    try {
+        std::size_t position = 0;
+        while (position < text.size()) {
+            if (row == count) {
+                LineCursor rest(text.substr(position));
+                throw MatrixShapeError(lineCountMessage(
+                    static_cast<std::size_t>(count) + rest.CountRemaining(), count));
+            }
+            readRow(text, position, count, static_cast<std::size_t>(row) + 1,
+                    rows[static_cast<std::size_t>(row)]);
+            ++row;
+            if (afterRow && !afterRow()) {
+                emptyUnreadRows();
+                return false;
+            }
         }
-        readRow(text, position, count, static_cast<std::size_t>(row) + 1,
-                rows[static_cast<std::size_t>(row)]);
-        ++row;
-        if (afterRow && !afterRow())
-            return false;
+        if (row < count)
+            throw MatrixShapeError(lineCountMessage(static_cast<std::size_t>(row), count));
+    } catch (...) {
+        emptyUnreadRows();
+        throw;
     }
-    if (row < count)
-        throw MatrixShapeError(lineCountMessage(static_cast<std::size_t>(row), count));
     return true;
 }
