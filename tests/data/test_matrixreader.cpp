@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +94,36 @@ TEST(MatrixReader, RandomDecimalsGiveExactlyWhatTheNumberRuleGives) {
         for (int k = digits(random); k > 0; --k)
             field += static_cast<char>('0' + digit(random));
         ASSERT_EQ(byMatrix(field), byRule(field)) << "field \"" << field << "\"";
+    }
+}
+
+// Every fraction of up to four decimals, the form correlations are written in, in one matrix.
+TEST(MatrixReader, EveryShortFractionGivesWhatTheNumberRuleGives) {
+    for (char separator : {'.', ','}) {
+        SeparatorGuard guard(separator);
+        std::vector<std::string> fields;
+        for (int digits = 1, count = 10; digits <= 4; ++digits, count *= 10) {
+            for (int f = 0; f < count; ++f) {
+                std::string fraction = std::to_string(f);
+                fraction.insert(0, static_cast<std::size_t>(digits) - fraction.size(), '0');
+                for (const char* whole : {"0", "-0", "+0", "", "-", "1", "-12"})
+                    fields.push_back(whole + std::string(1, separator) + fraction);
+            }
+        }
+        std::string text;
+        for (const std::string& field : fields)
+            text += field + "\t";
+        text += "\r\n";
+        TMatrixSingle rows;
+        const auto count = static_cast<std::int32_t>(fields.size());
+        // One line of a matrix that should have count lines: its row is read and kept, then the
+        // missing lines are reported.
+        EXPECT_THROW(ReadMatrix(text, count, rows), MatrixShapeError);
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(count));
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(rows[0][i]),
+                      std::bit_cast<std::uint32_t>(ReadSingle(fields[i])))
+                << "field \"" << fields[i] << "\"";
     }
 }
 
