@@ -1,5 +1,6 @@
 #include "builder/correlation.h"
 
+#include "builder/big_buffer.h"
 #include "builder/gram_kernel.h"
 #include "builder/parallel.h"
 
@@ -26,12 +27,12 @@ constexpr double kSpreadTolerance = 1e-10;
 // mean would leave the rows without its few huge values as tiny differences of large numbers.
 struct Prepared {
     std::size_t rows = 0;
-    std::vector<double> z;             // rows x q, column by column
+    BigVector z;                       // rows x q, column by column
     std::vector<double> sum, squares;  // per column, over present values
     std::vector<std::size_t> present;  // per column
     std::vector<std::int64_t> partial; // per column: its place among the incomplete, or -1
     std::vector<std::size_t> incomplete;
-    std::vector<double> mask;  // rows x incomplete.size(): 1 present, 0 missing
+    BigVector mask;            // rows x incomplete.size(): 1 present, 0 missing
     std::vector<double> gram;  // q x q, column by column, lower triangle: sum z_i z_j
     std::vector<double> cross; // 2q x incomplete.size(): sums of z and z^2 where the other is
     std::vector<double> both;  // incomplete x incomplete: rows where both are present
@@ -218,7 +219,7 @@ CorrelationSummary CorrelateDatasets(const DescriptorTable& table,
         const auto n = static_cast<std::ptrdiff_t>(d.rows);
         const auto mi = static_cast<std::ptrdiff_t>(m);
         const auto qi = static_cast<std::ptrdiff_t>(q);
-        std::vector<double> squares(d.z.size());
+        BigVector squares(d.z.size());
         for (std::size_t k = 0; k < d.z.size(); ++k)
             squares[k] = d.z[k] * d.z[k];
         d.cross.assign(2 * q * m, 0.0);

@@ -8,9 +8,14 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace tessaly {
@@ -114,6 +119,49 @@ bool isMissing(std::string_view text) {
     return text.empty() || equalsIgnoringCase(text, "nan") || equalsIgnoringCase(text, "na");
 }
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common short number, [-]digits[.digits][(e|E)[+-]digits], read without from_chars when
+// its digits fit 2^53 and its power of ten is at most 22 (exact in a double): one rounding, so
+// the result is the correctly rounded value from_chars gives too. On anything else it returns
+// nullptr and the caller takes the general path.
+const char* readSimpleNumber(const char* p, const char* end, double& value) {
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t mantissa = 0;
+    int digits = 0, scale = 0;
+    for (; p < end && isDigit(*p); ++p, ++digits)
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (p < end && *p == '.') {
+        for (++p; p < end && isDigit(*p); ++p, ++digits, --scale)
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    if (digits == 0 || digits > 18)
+        return nullptr;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negativeExponent = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+'))
+            ++p;
+        int exponent = 0, exponentDigits = 0;
+        for (; p < end && isDigit(*p) && exponentDigits < 4; ++p, ++exponentDigits)
+            exponent = exponent * 10 + (*p - '0');
+        if (exponentDigits == 0 || exponentDigits == 4)
+            return nullptr;
+        scale += negativeExponent ? -exponent : exponent;
+    }
+    if (mantissa > (std::uint64_t{1} << 53) || scale < -22 || scale > 22)
+        return nullptr;
+    const auto exact = static_cast<double>(mantissa);
+    value = scale < 0 ? exact / kPowersOfTen[-scale] : exact * kPowersOfTen[scale];
+    if (negative)
+        value = -value;
+    return p;
+}
+
 // Reads one value field [begin, end): a number by the grammar [+-]digits[.digits][(e|E)[+-]digits]
 // or a missing value. False when the field is neither.
 bool readValue(const char* begin, const char* end, char delimiter, double& value) {
@@ -168,6 +216,11 @@ RowError parseRow(const Line& line, std::size_t columns, char delimiter,
         const char* begin = p + 1;
         // Fast path: a bare number running up to the next separator.
         if (begin < line.end && (isDigit(*begin) || *begin == '-' || *begin == '.')) {
+            const char* stop = readSimpleNumber(begin, line.end, out[j]);
+            if (stop && (stop == line.end || *stop == delimiter)) {
+                p = stop;
+                continue;
+            }
             const auto result = std::from_chars(begin, line.end, out[j]);
             const char* digit = *begin == '-' ? begin + 1 : begin;
             if (result.ec == std::errc() && (result.ptr == line.end || *result.ptr == delimiter) &&
@@ -279,6 +332,26 @@ DescriptorTable ParseDescriptorTable(std::string_view text, const std::string& f
 }
 
 DescriptorTable ReadDescriptorTable(const std::string& path, const Progress& progress) {
+    // A regular file is mapped rather than copied: a table of some hundred megabytes is then
+    // parsed straight from the page cache.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        const auto size = static_cast<std::size_t>(info.st_size);
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        ::close(fd);
+        if (mapped != MAP_FAILED) {
+            struct Unmap {
+                void* address;
+                std::size_t size;
+                ~Unmap() { ::munmap(address, size); }
+            } unmap{mapped, size};
+            return ParseDescriptorTable(std::string_view(static_cast<const char*>(mapped), size),
+                                        path, progress);
+        }
+    } else if (fd >= 0) {
+        ::close(fd);
+    }
     std::string text;
     if (!Files().ReadAll(path, text))
         throw TessalyError(path + ": the table cannot be read");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "builder/big_buffer.h"
 #include "builder/progress.h"
 
 #include <cstddef>
@@ -18,7 +19,7 @@ struct DescriptorTable {
     std::size_t rows = 0;
     std::size_t lastLine = 0; // number of the last line read, counted from 1
     // rows x symbols.size(), row by row; a missing value is a quiet NaN.
-    std::vector<double> values;
+    BigVector values;
 
     std::size_t columns() const { return symbols.size(); }
     double at(std::size_t row, std::size_t column) const {

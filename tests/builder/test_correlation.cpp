@@ -21,7 +21,7 @@ DescriptorTable makeTable(std::size_t columns, const std::vector<double>& values
     DescriptorTable table;
     for (std::size_t c = 0; c < columns; ++c)
         table.symbols.push_back("D" + std::to_string(c));
-    table.values = values;
+    table.values.assign(values.begin(), values.end());
     table.rows = values.size() / columns;
     return table;
 }
@@ -210,6 +210,12 @@ TEST(Correlation, EveryCompiledKernelGivesTheSameProducts) {
     EXPECT_EQ(lower[1 * cols + 0], -1.0) << "the upper triangle is left alone";
 
     const gram::Kernels& chosen = gram::GramKernels();
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+        EXPECT_STRNE(chosen.instructionSet, "baseline") << "the wider compilations are linked in";
+    }
+#endif
     std::vector<double> lower2(lower.size(), -1.0), cross2(cross.size(), -1.0);
     chosen.lowerGram(a.data(), rows, cols, rows, lower2.data(), cols);
     chosen.crossProduct(a.data(), rows, cols, rows, a.data(), cols, rows, cross2.data(), cols);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 
 using tessaly::DescriptorTable;
@@ -77,6 +80,43 @@ TEST(DescriptorTable, ExtremeMagnitudes) {
     EXPECT_EQ(table.at(0, 0), 1.5e35);
     EXPECT_EQ(table.at(0, 1), 0.0); // too small for a double: zero
     EXPECT_EQ(table.at(1, 0), -1.7976931348623157e308);
+}
+
+TEST(DescriptorTable, ValuesAreTheCorrectlyRoundedDoubles) {
+    // Short numbers take a quick path, others the general one; both must give the double
+    // nearest to the text, as strtod does.
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-40, 40), form(0, 4), decimals(0, 9);
+    std::string text = "id,v\n";
+    std::vector<std::string> fields;
+    char buffer[64];
+    for (int i = 0; i < 20000; ++i) {
+        const double v = mantissa(random) * std::pow(10.0, exponent(random) / 4);
+        switch (form(random)) {
+        case 0:
+            std::snprintf(buffer, sizeof buffer, "%.*f", decimals(random), v);
+            break;
+        case 1:
+            std::snprintf(buffer, sizeof buffer, "%.17g", v);
+            break;
+        case 2:
+            std::snprintf(buffer, sizeof buffer, "%.*e", decimals(random), v * 1e20);
+            break;
+        case 3:
+            std::snprintf(buffer, sizeof buffer, "%.*E", decimals(random), v * 1e-20);
+            break;
+        default:
+            std::snprintf(buffer, sizeof buffer, "%.0f", std::floor(v * 1e6));
+            break;
+        }
+        fields.emplace_back(buffer);
+        text += "m," + fields.back() + "\n";
+    }
+    const DescriptorTable table = ParseDescriptorTable(text, "t.csv");
+    ASSERT_EQ(table.rows, fields.size());
+    for (std::size_t r = 0; r < fields.size(); ++r)
+        ASSERT_EQ(table.at(r, 0), std::strtod(fields[r].c_str(), nullptr)) << fields[r];
 }
 
 TEST(DescriptorTable, BadInputNamesFileLineAndColumn) {
