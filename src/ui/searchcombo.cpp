@@ -1,0 +1,33 @@
+#include "ui/searchcombo.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+TSearchComboBox::TSearchComboBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(false);
+}
+
+void TSearchComboBox::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    const bool printable = !text.isEmpty() && text.at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!printable) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    if (!sinceLastKey_.isValid() || sinceLastKey_.elapsed() > QApplication::keyboardInputInterval())
+        typed_.clear();
+    sinceLastKey_.start();
+    typed_ += text;
+    event->accept();
+
+    for (int i = 0; i < count(); ++i) {
+        if (itemText(i).startsWith(typed_, Qt::CaseInsensitive)) {
+            if (i != currentIndex()) {
+                setCurrentIndex(i);
+                emit activated(i);
+            }
+            return;
+        }
+    }
+}

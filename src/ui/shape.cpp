@@ -1,0 +1,13 @@
+#include "ui/shape.h"
+
+#include <QPainter>
+
+TShape::TShape(const QColor& fill, const QColor& outline, int outlineWidth, QWidget* parent)
+    : QWidget(parent), fill_(fill), outline_(outline), outlineWidth_(outlineWidth) {}
+
+void TShape::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), outline_);
+    const int w = outlineWidth_;
+    painter.fillRect(rect().adjusted(w, w, -w, -w), fill_);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A filled rectangle with a solid outline drawn inside its bounds, along its edges.
+class TShape : public QWidget {
+    Q_OBJECT
+public:
+    TShape(const QColor& fill, const QColor& outline, int outlineWidth, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor fill_;
+    QColor outline_;
+    int outlineWidth_;
+};
