@@ -21,10 +21,14 @@ constexpr std::size_t kBlock = 192;
 // as lost in rounding: the pair's correlation is undefined there.
 constexpr double kSpreadTolerance = 1e-10;
 
-// One dataset prepared for the products. Each column is shifted by its median and scaled to
-// unit root mean square over its present values; missing values are 0. The shift keeps sums
-// over subsets of rows accurate: a heavy-tailed column (values from 1 to 1e35) centred on its
-// mean would leave the rows without its few huge values as tiny differences of large numbers.
+// A column total less a part is trusted when at least this share of the total is left.
+constexpr double kDirectShare = 1e-3;
+
+// One dataset prepared for the products. Each column is shifted by a typical value (the
+// median of an even sample of its values) and scaled to unit root mean square over its present
+// values; missing values are 0. The shift keeps sums over subsets of rows accurate: a
+// heavy-tailed column (values from 1 to 1e35) centred on its mean would leave the rows without
+// its few huge values as tiny differences of large numbers.
 struct Prepared {
     std::size_t rows = 0;
     BigVector z;                       // rows x q, column by column
@@ -32,6 +36,11 @@ struct Prepared {
     std::vector<std::size_t> present;  // per column
     std::vector<std::int64_t> partial; // per column: its place among the incomplete, or -1
     std::vector<std::size_t> incomplete;
+    // Per incomplete column, the rows where it is present or those where it is missing,
+    // whichever are fewer; sums over its present rows are taken over the list or as the
+    // column total less the sum over the list.
+    std::vector<std::vector<std::uint32_t>> listed;
+    std::vector<char> listsPresent;
     BigVector mask;            // rows x incomplete.size(): 1 present, 0 missing
     std::vector<double> gram;  // q x q, column by column, lower triangle: sum z_i z_j
     std::vector<double> cross; // 2q x incomplete.size(): sums of z and z^2 where the other is
@@ -48,44 +57,77 @@ double powerOfTwoAbove(double largest) {
     return std::ldexp(1.0, exponent);
 }
 
+// The median of up to kSample values taken at even steps through the column (all present
+// values when the sampled places are all missing).
+constexpr std::size_t kSample = 1023;
+
+double typicalValue(const double* column, std::size_t n, std::vector<double>& scratch) {
+    scratch.clear();
+    for (std::size_t s = 0; s < kSample && s < n; ++s) {
+        const double v = column[s * n / std::min(n, kSample)];
+        if (!std::isnan(v))
+            scratch.push_back(v);
+    }
+    if (scratch.empty())
+        for (std::size_t i = 0; i < n; ++i)
+            if (!std::isnan(column[i]))
+                scratch.push_back(column[i]);
+    if (scratch.empty())
+        return 0.0;
+    const auto middle = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
+    std::nth_element(scratch.begin(), middle, scratch.end());
+    return *middle;
+}
+
+// Scales, shifts and measures column k of data.z, which holds its raw values (NaN missing).
 void prepareColumn(Prepared& data, std::size_t k, std::vector<double>& scratch) {
     const std::size_t n = data.rows;
     double* column = data.z.data() + k * n;
-    scratch.clear();
-    for (std::size_t i = 0; i < n; ++i)
-        if (!std::isnan(column[i]))
-            scratch.push_back(column[i]);
-    data.present[k] = scratch.size();
-    double shift = 0.0;
-    if (!scratch.empty()) {
-        auto middle = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
-        std::nth_element(scratch.begin(), middle, scratch.end());
-        shift = *middle;
+    double largest = 0.0;
+    std::size_t present = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = column[i];
+        if (!std::isnan(v)) {
+            ++present;
+            largest = std::max(largest, std::fabs(v));
+        }
     }
+    data.present[k] = present;
+    const double inverse = 1.0 / powerOfTwoAbove(largest);
+    const double shift = typicalValue(column, n, scratch) * inverse;
     double squares = 0.0;
     for (std::size_t i = 0; i < n; ++i)
         if (!std::isnan(column[i])) {
-            const double d = column[i] - shift;
+            const double d = column[i] * inverse - shift;
             squares += d * d;
         }
-    const double spread =
-        scratch.empty() ? 0.0 : std::sqrt(squares / static_cast<double>(scratch.size()));
+    const double spread = present > 0 ? std::sqrt(squares / static_cast<double>(present)) : 0.0;
     const double scale = spread > 0 ? 1.0 / spread : 0.0;
-    double* present = nullptr;
-    if (scratch.size() < n) {
+
+    double* flags = nullptr;
+    std::vector<std::uint32_t>* list = nullptr;
+    bool listPresent = false;
+    if (present < n) {
         data.partial[k] = static_cast<std::int64_t>(data.incomplete.size());
         data.incomplete.push_back(k);
         data.mask.resize(data.incomplete.size() * n);
-        present = data.mask.data() + (data.incomplete.size() - 1) * n;
+        flags = data.mask.data() + (data.incomplete.size() - 1) * n;
+        listPresent = present <= n - present;
+        data.listsPresent.push_back(listPresent ? 1 : 0);
+        list = &data.listed.emplace_back();
+        list->reserve(listPresent ? present : n - present);
     }
     double sum = 0.0, sumSquares = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         const bool missing = std::isnan(column[i]);
-        column[i] = missing ? 0.0 : (column[i] - shift) * scale;
+        column[i] = missing ? 0.0 : (column[i] * inverse - shift) * scale;
         sum += column[i];
         sumSquares += column[i] * column[i];
-        if (present)
-            present[i] = missing ? 0.0 : 1.0;
+        if (flags) {
+            flags[i] = missing ? 0.0 : 1.0;
+            if (missing != listPresent)
+                list->push_back(static_cast<std::uint32_t>(i));
+        }
     }
     data.sum[k] = sum;
     data.squares[k] = sumSquares;
@@ -103,18 +145,6 @@ Prepared prepare(const DescriptorTable& table, const std::vector<std::size_t>& r
     data.sum.assign(q, 0.0);
     data.squares.assign(q, 0.0);
 
-    std::vector<double> largest(q, 0.0);
-    for (const std::size_t row : rows) {
-        const double* values = table.values.data() + row * width;
-        for (std::size_t k = 0; k < q; ++k) {
-            const double v = std::fabs(values[columns[k]]);
-            largest[k] = v > largest[k] ? v : largest[k]; // NaN compares false
-        }
-    }
-    std::vector<double> inverse(q);
-    for (std::size_t k = 0; k < q; ++k)
-        inverse[k] = 1.0 / powerOfTwoAbove(largest[k]);
-
     // Row by row into column by column, a band of rows at a time to keep both sides cached.
     data.z.resize(n * q);
     constexpr std::size_t kBand = 64;
@@ -124,11 +154,11 @@ Prepared prepare(const DescriptorTable& table, const std::vector<std::size_t>& r
             const std::size_t column = columns[k];
             double* out = data.z.data() + k * n;
             for (std::size_t i = first; i < last; ++i)
-                out[i] = table.values[rows[i] * width + column] * inverse[k];
+                out[i] = table.values[rows[i] * width + column];
         }
     }
     std::vector<double> scratch;
-    scratch.reserve(n);
+    scratch.reserve(std::max(kSample, n));
     for (std::size_t k = 0; k < q; ++k)
         prepareColumn(data, k, scratch);
     return data;
@@ -218,14 +248,34 @@ CorrelationSummary CorrelateDatasets(const DescriptorTable& table,
             return;
         const auto n = static_cast<std::ptrdiff_t>(d.rows);
         const auto mi = static_cast<std::ptrdiff_t>(m);
-        const auto qi = static_cast<std::ptrdiff_t>(q);
-        BigVector squares(d.z.size());
-        for (std::size_t k = 0; k < d.z.size(); ++k)
-            squares[k] = d.z[k] * d.z[k];
         d.cross.assign(2 * q * m, 0.0);
-        kernels.crossProduct(d.z.data(), n, qi, n, d.mask.data(), mi, n, d.cross.data(), 2 * qi);
-        kernels.crossProduct(squares.data(), n, qi, n, d.mask.data(), mi, n, d.cross.data() + q,
-                             2 * qi);
+        for (std::size_t i = 0; i < q; ++i) {
+            const double* column = d.z.data() + i * d.rows;
+            for (std::size_t k = 0; k < m; ++k) {
+                double sum = 0.0, squares = 0.0;
+                for (const std::uint32_t r : d.listed[k]) {
+                    sum += column[r];
+                    squares += column[r] * column[r];
+                }
+                if (!d.listsPresent[k]) {
+                    sum = d.sum[i] - sum;
+                    squares = d.squares[i] - squares;
+                    if (squares < kDirectShare * d.squares[i]) {
+                        // Most of the column's weight sits on rows where k is missing (the
+                        // few huge values of a heavy-tailed column, say): the difference would
+                        // be lost in rounding, so sum over k's present rows directly.
+                        const double* flags = d.mask.data() + k * d.rows;
+                        sum = squares = 0.0;
+                        for (std::size_t r = 0; r < d.rows; ++r) {
+                            sum += column[r] * flags[r];
+                            squares += column[r] * column[r] * flags[r];
+                        }
+                    }
+                }
+                d.cross[k * 2 * q + i] = sum;
+                d.cross[k * 2 * q + q + i] = squares;
+            }
+        }
         d.both.assign(m * m, 0.0);
         kernels.crossProduct(d.mask.data(), n, mi, n, d.mask.data(), mi, n, d.both.data(), mi);
     });
