@@ -118,22 +118,26 @@ void BM_ParseMatrixIntoNewRows(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseMatrixIntoNewRows)->Arg(735)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// The file read as well: what the load spends apart from painting between rows.
+// The file read as well, the way the load reads it: what the load spends apart from painting
+// between rows.
 void BM_ReadAndParseMatrix(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string& path = files().path(n);
     std::size_t bytes = 0;
     TMatrixSingle rows;
     for (auto _ : state) {
-        std::string contents;
-        Files().ReadAll(path, contents);
-        bytes = contents.size();
-        benchmark::DoNotOptimize(ReadMatrix(contents, n, rows, [] { return true; }));
+        FileText contents;
+        if (!Files().Map(path, contents)) {
+            state.SkipWithError("cannot read the generated matrix");
+            return;
+        }
+        bytes = contents.View().size();
+        benchmark::DoNotOptimize(ReadMatrix(contents.View(), n, rows, [] { return true; }));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_ReadAndParseMatrix)->Arg(735)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndParseMatrix)->Arg(735)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
