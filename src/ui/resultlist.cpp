@@ -5,6 +5,8 @@
 TResultList::TResultList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
+    // Every line has the same height, which spares measuring thousands of lines on a refill.
+    setUniformItemSizes(true);
 }
 
 int TResultList::SelectedRow() const {
