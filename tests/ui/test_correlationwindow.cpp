@@ -1,6 +1,7 @@
 #include "analysis/selection.h"
 #include "analysis/selectionfixture.h"
 #include "app/sharedstate.h"
+#include "data/loader.h"
 #include "ui/Unit1.h"
 #include "ui/ViewDesc.h"
 #include "ui/correlation.h"
@@ -280,6 +281,34 @@ private slots:
         QVERIFY(window()->close());
         QVERIFY(!window()->isVisible());
         Main = static_cast<TMain*>(main);
+    }
+
+    // The bundled data through the window shows exactly the core's lines for the same inputs.
+    void bundledDataShowsTheCoreLines() {
+        qsizetype compared = 0;
+        for (std::int32_t matrix = 1; matrix <= 3; ++matrix) {
+            DataSet data = ReadDataFolder(TESSALY_SAMPLE_DATA, matrix);
+            Descriptors = std::move(data.Descriptors);
+            Correlations = std::move(data.Correlations);
+            DescriptorCount = static_cast<std::int32_t>(Descriptors.size());
+            MatrixKind = data.MatrixKind;
+            showWindow();
+            QVERIFY(window()->Combo_Desc->count() > 100);
+            const int rows[] = {0, 57, window()->Combo_Desc->count() - 1};
+            for (int row : rows) {
+                QVERIFY(ChooseItem(window()->Combo_Desc, row));
+                QVERIFY(ChooseItem(window()->Combo_Entropy, matrix));
+                for (std::int32_t kind = 1; kind <= 3; ++kind) {
+                    QVERIFY(ChooseItem(threshold(kind), 7 - matrix));
+                    const QStringList shown = LineTexts(lists()[kind - 1]);
+                    compared += shown.size();
+                    QCOMPARE(shown, CoreLines(kind, row, threshold(kind)->currentText(),
+                                              window()->Combo_Entropy->currentText()));
+                }
+            }
+            window()->close();
+        }
+        QVERIFY(compared > 100);
     }
 
     void layout() {
