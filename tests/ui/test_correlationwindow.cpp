@@ -283,6 +283,18 @@ private slots:
         Main = static_cast<TMain*>(main);
     }
 
+    // Not reachable through a load, which refuses an empty descriptor list; still nothing fails.
+    void anEmptyDescriptorListShowsEmptyControls() {
+        ResetSharedState();
+        MatrixKind = 2;
+        showWindow();
+        QCOMPARE(window()->Combo_Desc->count(), 0);
+        QVERIFY(window()->Label6->text().isEmpty());
+        QVERIFY(window()->Label9->text().isEmpty());
+        for (QListWidget* list : lists())
+            QCOMPARE(list->count(), 0);
+    }
+
     // The bundled data through the window shows exactly the core's lines for the same inputs.
     void bundledDataShowsTheCoreLines() {
         qsizetype compared = 0;
