@@ -103,11 +103,6 @@ TMain::TMain(QWidget* parent) : QWidget(parent) {
                    Qt::WindowCloseButtonHint);
     setFixedSize(541, 493);
     setBackground(this, kWhite);
-    // The standard font of this window: the desktop's face at the small size the fixed layout
-    // was drawn for, so captions fit their boxes.
-    QFont standard = font();
-    standard.setPixelSize(11);
-    setFont(standard);
     BuildControls();
     FormCreate();
 }

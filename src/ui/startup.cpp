@@ -5,6 +5,8 @@
 #include "ui/correlation.h"
 #include "ui/windows.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QLocale>
 
 char LocaleDecimalSeparator() {
@@ -15,6 +17,12 @@ char LocaleDecimalSeparator() {
 }
 
 void CreateWindows() {
+    // The standard font of the windows: a narrow sans face at the small size that the fixed
+    // layouts were drawn for ("Arial" resolves to a metric-compatible face where it is missing).
+    QFont standard(QStringLiteral("Arial"));
+    standard.setStyleHint(QFont::SansSerif);
+    standard.setPixelSize(11);
+    QApplication::setFont(standard);
     Main = new TMain;
     frmCorrelation = new TfrmCorrelation;
     frmViewDesc = new TfrmViewDesc;
