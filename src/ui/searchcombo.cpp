@@ -11,11 +11,14 @@ void TSearchComboBox::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     const bool printable = !text.isEmpty() && text.at(0).isPrint() &&
                            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (!printable) {
+    const bool fresh =
+        !sinceLastKey_.isValid() || sinceLastKey_.elapsed() > QApplication::keyboardInputInterval();
+    // A space that starts no search keeps its usual meaning: it opens the list.
+    if (!printable || (fresh && text == QLatin1String(" "))) {
         QComboBox::keyPressEvent(event);
         return;
     }
-    if (!sinceLastKey_.isValid() || sinceLastKey_.elapsed() > QApplication::keyboardInputInterval())
+    if (fresh)
         typed_.clear();
     sinceLastKey_.start();
     typed_ += text;
