@@ -13,9 +13,9 @@ namespace tessaly {
 
 namespace {
 
-// Column blocks of the Gram products, one task each; small enough to share the work of one
-// dataset among threads, large enough to keep the products efficient.
-constexpr std::size_t kBlock = 192;
+// Blocks of descriptors for the Gram products, one task each: small enough to share one
+// dataset's work among threads, large enough to keep the products efficient.
+constexpr std::size_t kBlock = 256;
 
 // Below this share of its sum of squares, the spread of a value over a pair's rows is taken
 // as lost in rounding: the pair's correlation is undefined there.
@@ -24,24 +24,28 @@ constexpr double kSpreadTolerance = 1e-10;
 // A column total less a part is trusted when at least this share of the total is left.
 constexpr double kDirectShare = 1e-3;
 
-// One dataset prepared for the products. Each column is shifted by a typical value (the
-// median of an even sample of its values) and scaled to unit root mean square over its present
-// values; missing values are 0. The shift keeps sums over subsets of rows accurate: a
-// heavy-tailed column (values from 1 to 1e35) centred on its mean would leave the rows without
-// its few huge values as tiny differences of large numbers.
+// Values sampled per column to find a typical value.
+constexpr std::size_t kSample = 1023;
+
+// One dataset prepared for the products, molecule by molecule (row r, descriptor k at
+// z[r * q + k]: seen column by column, a q x rows matrix). Each descriptor is scaled into
+// [-1, 1] and shifted by a typical value (the median of an even sample of its values); missing
+// values are 0. The shift keeps sums over subsets of rows accurate: a heavy-tailed descriptor
+// (values from 1 to 1e35) centred on its mean would leave the rows without its few huge values
+// as tiny differences of large numbers.
 struct Prepared {
     std::size_t rows = 0;
-    BigVector z;                       // rows x q, column by column
-    std::vector<double> sum, squares;  // per column, over present values
-    std::vector<std::size_t> present;  // per column
-    std::vector<std::int64_t> partial; // per column: its place among the incomplete, or -1
+    BigVector z;
+    std::vector<double> sum, squares;  // per descriptor, over present values
+    std::vector<std::size_t> present;  // per descriptor
+    std::vector<std::int64_t> partial; // per descriptor: its place among the incomplete, or -1
     std::vector<std::size_t> incomplete;
-    // Per incomplete column, the rows where it is present or those where it is missing,
+    // Per incomplete descriptor, the rows where it is present or those where it is missing,
     // whichever are fewer; sums over its present rows are taken over the list or as the
-    // column total less the sum over the list.
+    // total less the sum over the list.
     std::vector<std::vector<std::uint32_t>> listed;
     std::vector<char> listsPresent;
-    BigVector mask;            // rows x incomplete.size(): 1 present, 0 missing
+    BigVector flags;           // rows x incomplete, row by row: 1 present, 0 missing
     std::vector<double> gram;  // q x q, column by column, lower triangle: sum z_i z_j
     std::vector<double> cross; // 2q x incomplete.size(): sums of z and z^2 where the other is
     std::vector<double> both;  // incomplete x incomplete: rows where both are present
@@ -57,80 +61,34 @@ double powerOfTwoAbove(double largest) {
     return std::ldexp(1.0, exponent);
 }
 
-// The median of up to kSample values taken at even steps through the column (all present
-// values when the sampled places are all missing).
-constexpr std::size_t kSample = 1023;
-
-double typicalValue(const double* column, std::size_t n, std::vector<double>& scratch) {
-    scratch.clear();
-    for (std::size_t s = 0; s < kSample && s < n; ++s) {
-        const double v = column[s * n / std::min(n, kSample)];
-        if (!std::isnan(v))
-            scratch.push_back(v);
-    }
-    if (scratch.empty())
-        for (std::size_t i = 0; i < n; ++i)
-            if (!std::isnan(column[i]))
-                scratch.push_back(column[i]);
-    if (scratch.empty())
-        return 0.0;
-    const auto middle = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
-    std::nth_element(scratch.begin(), middle, scratch.end());
-    return *middle;
-}
-
-// Scales, shifts and measures column k of data.z, which holds its raw values (NaN missing).
-void prepareColumn(Prepared& data, std::size_t k, std::vector<double>& scratch) {
+// The median of the present values among up to kSample rows at even steps (of all present
+// values when the sampled ones are all missing).
+std::vector<double> typicalValues(const Prepared& data, std::size_t q) {
     const std::size_t n = data.rows;
-    double* column = data.z.data() + k * n;
-    double largest = 0.0;
-    std::size_t present = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double v = column[i];
-        if (!std::isnan(v)) {
-            ++present;
-            largest = std::max(largest, std::fabs(v));
-        }
+    const std::size_t samples = std::min(n, kSample);
+    std::vector<double> sample(samples * q);
+    for (std::size_t s = 0; s < samples; ++s) {
+        const double* row = data.z.data() + (s * n / samples) * q;
+        for (std::size_t k = 0; k < q; ++k)
+            sample[k * samples + s] = row[k];
     }
-    data.present[k] = present;
-    const double inverse = 1.0 / powerOfTwoAbove(largest);
-    const double shift = typicalValue(column, n, scratch) * inverse;
-    double squares = 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (!std::isnan(column[i])) {
-            const double d = column[i] * inverse - shift;
-            squares += d * d;
-        }
-    const double spread = present > 0 ? std::sqrt(squares / static_cast<double>(present)) : 0.0;
-    const double scale = spread > 0 ? 1.0 / spread : 0.0;
-
-    double* flags = nullptr;
-    std::vector<std::uint32_t>* list = nullptr;
-    bool listPresent = false;
-    if (present < n) {
-        data.partial[k] = static_cast<std::int64_t>(data.incomplete.size());
-        data.incomplete.push_back(k);
-        data.mask.resize(data.incomplete.size() * n);
-        flags = data.mask.data() + (data.incomplete.size() - 1) * n;
-        listPresent = present <= n - present;
-        data.listsPresent.push_back(listPresent ? 1 : 0);
-        list = &data.listed.emplace_back();
-        list->reserve(listPresent ? present : n - present);
+    std::vector<double> typical(q, 0.0), scratch;
+    for (std::size_t k = 0; k < q; ++k) {
+        scratch.clear();
+        for (std::size_t s = 0; s < samples; ++s)
+            if (!std::isnan(sample[k * samples + s]))
+                scratch.push_back(sample[k * samples + s]);
+        if (scratch.empty())
+            for (std::size_t r = 0; r < n; ++r)
+                if (!std::isnan(data.z[r * q + k]))
+                    scratch.push_back(data.z[r * q + k]);
+        if (scratch.empty())
+            continue;
+        const auto middle = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
+        std::nth_element(scratch.begin(), middle, scratch.end());
+        typical[k] = *middle;
     }
-    double sum = 0.0, sumSquares = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const bool missing = std::isnan(column[i]);
-        column[i] = missing ? 0.0 : (column[i] * inverse - shift) * scale;
-        sum += column[i];
-        sumSquares += column[i] * column[i];
-        if (flags) {
-            flags[i] = missing ? 0.0 : 1.0;
-            if (missing != listPresent)
-                list->push_back(static_cast<std::uint32_t>(i));
-        }
-    }
-    data.sum[k] = sum;
-    data.squares[k] = sumSquares;
+    return typical;
 }
 
 Prepared prepare(const DescriptorTable& table, const std::vector<std::size_t>& rows,
@@ -140,28 +98,109 @@ Prepared prepare(const DescriptorTable& table, const std::vector<std::size_t>& r
     const std::size_t width = table.columns();
     Prepared data;
     data.rows = n;
-    data.present.assign(q, 0);
     data.partial.assign(q, -1);
-    data.sum.assign(q, 0.0);
-    data.squares.assign(q, 0.0);
 
-    // Row by row into column by column, a band of rows at a time to keep both sides cached.
+    // The dataset's rows, with the chosen descriptors only; on the way, the present values and
+    // the largest magnitude of each descriptor.
     data.z.resize(n * q);
-    constexpr std::size_t kBand = 64;
-    for (std::size_t first = 0; first < n; first += kBand) {
-        const std::size_t last = std::min(n, first + kBand);
+    bool all = q == width;
+    for (std::size_t k = 0; k < q && all; ++k)
+        all = columns[k] == k;
+    std::vector<double> largest(q, 0.0), count(q, 0.0);
+    for (std::size_t r = 0; r < n; ++r) {
+        const double* source = table.values.data() + rows[r] * width;
+        double* target = data.z.data() + r * q;
+        if (all)
+            std::copy(source, source + q, target);
+        else
+            for (std::size_t k = 0; k < q; ++k)
+                target[k] = source[columns[k]];
         for (std::size_t k = 0; k < q; ++k) {
-            const std::size_t column = columns[k];
-            double* out = data.z.data() + k * n;
-            for (std::size_t i = first; i < last; ++i)
-                out[i] = table.values[rows[i] * width + column];
+            const double v = target[k];
+            const bool present = v == v;
+            count[k] += present ? 1.0 : 0.0;
+            largest[k] = std::max(largest[k], present ? std::fabs(v) : 0.0);
         }
     }
-    std::vector<double> scratch;
-    scratch.reserve(std::max(kSample, n));
-    for (std::size_t k = 0; k < q; ++k)
-        prepareColumn(data, k, scratch);
+
+    // Each descriptor is divided by a power of two (exact) that brings it into [-1, 1] and
+    // shifted by its typical value; no further scaling is needed, a correlation being the same
+    // for any scale.
+    std::vector<double> inverse(q), shift = typicalValues(data, q);
+    data.present.resize(q);
+    for (std::size_t k = 0; k < q; ++k) {
+        inverse[k] = 1.0 / powerOfTwoAbove(largest[k]);
+        shift[k] *= inverse[k];
+        data.present[k] = static_cast<std::size_t>(count[k]);
+        if (data.present[k] < n) {
+            const bool listPresent = data.present[k] <= n - data.present[k];
+            data.partial[k] = static_cast<std::int64_t>(data.incomplete.size());
+            data.incomplete.push_back(k);
+            data.listsPresent.push_back(listPresent ? 1 : 0);
+            data.listed.emplace_back().reserve(listPresent ? data.present[k] : n - data.present[k]);
+        }
+    }
+
+    // Presence of the incomplete descriptors, then the shifted values in place.
+    const std::size_t m = data.incomplete.size();
+    data.flags.resize(n * m);
+    data.sum.assign(q, 0.0);
+    data.squares.assign(q, 0.0);
+    for (std::size_t r = 0; r < n; ++r) {
+        double* row = data.z.data() + r * q;
+        for (std::size_t t = 0; t < m; ++t) {
+            const bool missing = std::isnan(row[data.incomplete[t]]);
+            data.flags[r * m + t] = missing ? 0.0 : 1.0;
+            if (missing != static_cast<bool>(data.listsPresent[t]))
+                data.listed[t].push_back(static_cast<std::uint32_t>(r));
+        }
+        for (std::size_t k = 0; k < q; ++k) {
+            const double v = row[k];
+            const double z = v == v ? v * inverse[k] - shift[k] : 0.0;
+            row[k] = z;
+            data.sum[k] += z;
+            data.squares[k] += z * z;
+        }
+    }
     return data;
+}
+
+// Sums of z and z^2 of every descriptor over the rows where incomplete descriptor t is present.
+void crossSums(Prepared& d, std::size_t q) {
+    const std::size_t m = d.incomplete.size();
+    d.cross.assign(2 * q * m, 0.0);
+    std::vector<double> sum(q), squares(q);
+    for (std::size_t t = 0; t < m; ++t) {
+        std::fill(sum.begin(), sum.end(), 0.0);
+        std::fill(squares.begin(), squares.end(), 0.0);
+        for (const std::uint32_t r : d.listed[t]) {
+            const double* row = d.z.data() + static_cast<std::size_t>(r) * q;
+            for (std::size_t i = 0; i < q; ++i) {
+                sum[i] += row[i];
+                squares[i] += row[i] * row[i];
+            }
+        }
+        for (std::size_t i = 0; i < q; ++i) {
+            if (!d.listsPresent[t]) {
+                sum[i] = d.sum[i] - sum[i];
+                squares[i] = d.squares[i] - squares[i];
+                if (squares[i] < kDirectShare * d.squares[i]) {
+                    // Most of descriptor i's weight sits on rows where t is missing (the few
+                    // huge values of a heavy-tailed descriptor, say): the difference would be
+                    // lost in rounding, so sum over t's present rows directly.
+                    const std::size_t m2 = d.incomplete.size();
+                    sum[i] = squares[i] = 0.0;
+                    for (std::size_t r = 0; r < d.rows; ++r) {
+                        const double z = d.z[r * q + i] * d.flags[r * m2 + t];
+                        sum[i] += z;
+                        squares[i] += z * z;
+                    }
+                }
+            }
+            d.cross[t * 2 * q + i] = sum[i];
+            d.cross[t * 2 * q + q + i] = squares[i];
+        }
+    }
 }
 
 // The sums over the rows where both i and j are present, for dataset d.
@@ -215,69 +254,41 @@ CorrelationSummary CorrelateDatasets(const DescriptorTable& table,
     std::vector<Prepared> prepared(count);
     ParallelFor(count, [&](std::size_t d) { prepared[d] = prepare(table, datasets[d], columns); });
 
-    // Lower triangle of every dataset's Gram matrix, by blocks of columns.
-    const std::size_t blocks = (q + kBlock - 1) / kBlock;
+    // Lower triangle of every dataset's Gram matrix: whole when there are datasets enough to
+    // keep every thread busy, else by blocks of descriptors.
+    const std::size_t block = count >= WorkerCount() ? std::max<std::size_t>(q, 1) : kBlock;
+    const std::size_t blocks = (q + block - 1) / block;
     const std::size_t pairsPerDataset = blocks * (blocks + 1) / 2;
     for (Prepared& d : prepared)
         d.gram.assign(q * q, 0.0);
-    ParallelFor(count * pairsPerDataset, [&](std::size_t task) {
+    const auto ld = static_cast<std::ptrdiff_t>(q);
+    ParallelFor(count * pairsPerDataset + count, [&](std::size_t task) {
+        if (task >= count * pairsPerDataset) {
+            // The sums over the rows where an incomplete descriptor is present.
+            Prepared& d = prepared[task - count * pairsPerDataset];
+            const auto m = static_cast<std::ptrdiff_t>(d.incomplete.size());
+            if (m == 0)
+                return;
+            crossSums(d, q);
+            d.both.assign(d.incomplete.size() * d.incomplete.size(), 0.0);
+            kernels.crossProduct(d.flags.data(), m, static_cast<std::ptrdiff_t>(d.rows), m,
+                                 d.flags.data(), m, m, d.both.data(), m);
+            return;
+        }
         Prepared& d = prepared[task / pairsPerDataset];
         std::size_t pair = task % pairsPerDataset, bi = 0;
         while (pair > bi)
             pair -= ++bi;
         const std::size_t bj = pair;
-        const std::size_t i0 = bi * kBlock, j0 = bj * kBlock;
-        const std::size_t ni = std::min(kBlock, q - i0), nj = std::min(kBlock, q - j0);
+        const std::size_t i0 = bi * block, j0 = bj * block;
+        const auto ni = static_cast<std::ptrdiff_t>(std::min(block, q - i0));
+        const auto nj = static_cast<std::ptrdiff_t>(std::min(block, q - j0));
         const auto n = static_cast<std::ptrdiff_t>(d.rows);
-        const auto ldc = static_cast<std::ptrdiff_t>(q);
         double* c = d.gram.data() + j0 * q + i0; // rows i0.., columns j0..
         if (bi == bj)
-            kernels.lowerGram(d.z.data() + i0 * d.rows, n, static_cast<std::ptrdiff_t>(ni), n, c,
-                              ldc);
+            kernels.lowerGram(d.z.data() + i0, ni, n, ld, c, ld);
         else
-            kernels.crossProduct(d.z.data() + i0 * d.rows, n, static_cast<std::ptrdiff_t>(ni), n,
-                                 d.z.data() + j0 * d.rows, static_cast<std::ptrdiff_t>(nj), n, c,
-                                 ldc);
-    });
-
-    // Sums restricted to the rows where an incomplete column is present.
-    ParallelFor(count, [&](std::size_t index) {
-        Prepared& d = prepared[index];
-        const std::size_t m = d.incomplete.size();
-        if (m == 0)
-            return;
-        const auto n = static_cast<std::ptrdiff_t>(d.rows);
-        const auto mi = static_cast<std::ptrdiff_t>(m);
-        d.cross.assign(2 * q * m, 0.0);
-        for (std::size_t i = 0; i < q; ++i) {
-            const double* column = d.z.data() + i * d.rows;
-            for (std::size_t k = 0; k < m; ++k) {
-                double sum = 0.0, squares = 0.0;
-                for (const std::uint32_t r : d.listed[k]) {
-                    sum += column[r];
-                    squares += column[r] * column[r];
-                }
-                if (!d.listsPresent[k]) {
-                    sum = d.sum[i] - sum;
-                    squares = d.squares[i] - squares;
-                    if (squares < kDirectShare * d.squares[i]) {
-                        // Most of the column's weight sits on rows where k is missing (the
-                        // few huge values of a heavy-tailed column, say): the difference would
-                        // be lost in rounding, so sum over k's present rows directly.
-                        const double* flags = d.mask.data() + k * d.rows;
-                        sum = squares = 0.0;
-                        for (std::size_t r = 0; r < d.rows; ++r) {
-                            sum += column[r] * flags[r];
-                            squares += column[r] * column[r] * flags[r];
-                        }
-                    }
-                }
-                d.cross[k * 2 * q + i] = sum;
-                d.cross[k * 2 * q + q + i] = squares;
-            }
-        }
-        d.both.assign(m * m, 0.0);
-        kernels.crossProduct(d.mask.data(), n, mi, n, d.mask.data(), mi, n, d.both.data(), mi);
+            kernels.crossProduct(d.z.data() + i0, ni, n, ld, d.z.data() + j0, nj, ld, c, ld);
     });
     if (progress)
         progress("correlations done in " + std::to_string(count) +

@@ -4,7 +4,7 @@ namespace tessaly::gram {
 
 namespace {
 
-Kernels choose() {
+Kernels find() {
 #if defined(TESSALY_GRAM_X86_VARIANTS)
     __builtin_cpu_init();
 #if defined(__clang__)
@@ -20,11 +20,17 @@ Kernels choose() {
     const bool v4 = __builtin_cpu_supports("x86-64-v4");
 #endif
     if (v4)
-        return {x86_64_v4::LowerGram, x86_64_v4::CrossProduct, "AVX-512"};
+        return {x86_64_v4::LowerGram, x86_64_v4::CrossProduct, x86_64_v4::TuneBlocking, "AVX-512"};
     if (v3)
-        return {x86_64_v3::LowerGram, x86_64_v3::CrossProduct, "AVX2"};
+        return {x86_64_v3::LowerGram, x86_64_v3::CrossProduct, x86_64_v3::TuneBlocking, "AVX2"};
 #endif
-    return {baseline::LowerGram, baseline::CrossProduct, "baseline"};
+    return {baseline::LowerGram, baseline::CrossProduct, baseline::TuneBlocking, "baseline"};
+}
+
+Kernels choose() {
+    const Kernels kernels = find();
+    kernels.tuneBlocking();
+    return kernels;
 }
 
 } // namespace

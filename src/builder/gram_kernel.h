@@ -7,23 +7,25 @@
 // instruction sets); GramKernels() picks the best one the processor runs.
 namespace tessaly::gram {
 
-// Lower triangle of c (cols x cols) := a^T a, where a is rows x cols. The upper triangle of c
+// Lower triangle of c (rows x rows) := a a^T, where a is rows x cols. The upper triangle of c
 // is left as it was.
 using LowerGramFn = void (*)(const double* a, std::ptrdiff_t rows, std::ptrdiff_t cols,
                              std::ptrdiff_t lda, double* c, std::ptrdiff_t ldc);
 
-// c (colsA x colsB) := a^T b, where a is rows x colsA and b is rows x colsB.
-using CrossProductFn = void (*)(const double* a, std::ptrdiff_t rows, std::ptrdiff_t colsA,
-                                std::ptrdiff_t lda, const double* b, std::ptrdiff_t colsB,
+// c (rowsA x rowsB) := a b^T, where a is rowsA x cols and b is rowsB x cols.
+using CrossProductFn = void (*)(const double* a, std::ptrdiff_t rowsA, std::ptrdiff_t cols,
+                                std::ptrdiff_t lda, const double* b, std::ptrdiff_t rowsB,
                                 std::ptrdiff_t ldb, double* c, std::ptrdiff_t ldc);
 
 struct Kernels {
     LowerGramFn lowerGram;
     CrossProductFn crossProduct;
+    void (*tuneBlocking)(); // sizes the product blocks for this processor's caches
     const char* instructionSet;
 };
 
-// The fastest compilation this processor can run; chosen once.
+// The chosen compilation, set up for this processor on first use.
+
 const Kernels& GramKernels();
 
 // One compilation of the products; TESSALY_GRAM_VARIANT names it.
@@ -31,9 +33,10 @@ const Kernels& GramKernels();
     namespace variant {                                                                            \
     void LowerGram(const double* a, std::ptrdiff_t rows, std::ptrdiff_t cols, std::ptrdiff_t lda,  \
                    double* c, std::ptrdiff_t ldc);                                                 \
-    void CrossProduct(const double* a, std::ptrdiff_t rows, std::ptrdiff_t colsA,                  \
-                      std::ptrdiff_t lda, const double* b, std::ptrdiff_t colsB,                   \
+    void CrossProduct(const double* a, std::ptrdiff_t rowsA, std::ptrdiff_t cols,                  \
+                      std::ptrdiff_t lda, const double* b, std::ptrdiff_t rowsB,                   \
                       std::ptrdiff_t ldb, double* c, std::ptrdiff_t ldc);                          \
+    void TuneBlocking();                                                                           \
     }
 
 TESSALY_GRAM_DECLARE(baseline)

@@ -187,27 +187,31 @@ TEST(Correlation, MatchesTwoPassReferenceOnWideRangesAndManyBlocks) {
 }
 
 TEST(Correlation, EveryCompiledKernelGivesTheSameProducts) {
+    // a is 37 descriptors by 301 molecules, column by column with a leading dimension of 40.
     namespace gram = tessaly::gram;
-    const std::ptrdiff_t rows = 301, cols = 37;
+    const std::ptrdiff_t rows = 37, cols = 301, lda = 40;
     std::mt19937_64 random(5);
     std::normal_distribution<double> normal;
-    std::vector<double> a(static_cast<std::size_t>(rows * cols));
+    std::vector<double> a(static_cast<std::size_t>(lda * cols));
     for (double& v : a)
         v = normal(random);
-    std::vector<double> lower(static_cast<std::size_t>(cols * cols), -1.0);
+    const auto at = [&](std::ptrdiff_t i, std::ptrdiff_t k) {
+        return static_cast<long double>(a[static_cast<std::size_t>(k * lda + i)]);
+    };
+    std::vector<double> lower(static_cast<std::size_t>(rows * rows), -1.0);
     std::vector<double> cross(lower.size(), -1.0);
-    gram::baseline::LowerGram(a.data(), rows, cols, rows, lower.data(), cols);
-    gram::baseline::CrossProduct(a.data(), rows, cols, rows, a.data(), cols, rows, cross.data(),
-                                 cols);
-    for (std::ptrdiff_t j = 0; j < cols; ++j)
-        for (std::ptrdiff_t i = j; i < cols; ++i) {
+    gram::baseline::LowerGram(a.data(), rows, cols, lda, lower.data(), rows);
+    gram::baseline::CrossProduct(a.data(), rows, cols, lda, a.data(), rows, lda, cross.data(),
+                                 rows);
+    for (std::ptrdiff_t j = 0; j < rows; ++j)
+        for (std::ptrdiff_t i = j; i < rows; ++i) {
             long double exact = 0;
-            for (std::ptrdiff_t k = 0; k < rows; ++k)
-                exact += static_cast<long double>(a[i * rows + k]) * a[j * rows + k];
-            EXPECT_NEAR(lower[j * cols + i], static_cast<double>(exact), 1e-10);
-            EXPECT_NEAR(cross[j * cols + i], static_cast<double>(exact), 1e-10);
+            for (std::ptrdiff_t k = 0; k < cols; ++k)
+                exact += at(i, k) * at(j, k);
+            EXPECT_NEAR(lower[j * rows + i], static_cast<double>(exact), 1e-10);
+            EXPECT_NEAR(cross[j * rows + i], static_cast<double>(exact), 1e-10);
         }
-    EXPECT_EQ(lower[1 * cols + 0], -1.0) << "the upper triangle is left alone";
+    EXPECT_EQ(lower[1 * rows + 0], -1.0) << "the upper triangle is left alone";
 
     const gram::Kernels& chosen = gram::GramKernels();
 #if defined(__x86_64__)
@@ -217,8 +221,8 @@ TEST(Correlation, EveryCompiledKernelGivesTheSameProducts) {
     }
 #endif
     std::vector<double> lower2(lower.size(), -1.0), cross2(cross.size(), -1.0);
-    chosen.lowerGram(a.data(), rows, cols, rows, lower2.data(), cols);
-    chosen.crossProduct(a.data(), rows, cols, rows, a.data(), cols, rows, cross2.data(), cols);
+    chosen.lowerGram(a.data(), rows, cols, lda, lower2.data(), rows);
+    chosen.crossProduct(a.data(), rows, cols, lda, a.data(), rows, lda, cross2.data(), rows);
     for (std::size_t k = 0; k < lower.size(); ++k) {
         EXPECT_NEAR(lower2[k], lower[k], 1e-10) << chosen.instructionSet;
         EXPECT_NEAR(cross2[k], cross[k], 1e-10) << chosen.instructionSet;
