@@ -26,6 +26,7 @@
 #include <QShowEvent>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -60,6 +61,14 @@ QLabel* MakeLabel(QWidget* parent, const QString& caption, const QRect& geometry
     return label;
 }
 
+// Caption labels size themselves to their text: the stored size is what the caption needs in
+// the font it was laid out with, so a larger standard font grows the label instead of cutting it.
+void FitCaption(QLabel* label) {
+    const QSize needed = label->sizeHint();
+    label->resize(std::max(label->width(), needed.width()),
+                  std::max(label->height(), needed.height()));
+}
+
 template <class Box> Box* MakeCombo(QWidget* parent, const QRect& geometry) {
     auto* box = new Box(parent);
     box->setEditable(false);
@@ -91,6 +100,11 @@ TfrmCorrelation::TfrmCorrelation(QWidget* parent) : QWidget(parent) {
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
     setWindowIcon(AppIcon());
+    // The standard family at the character height the fixed layout was drawn for; the usual
+    // desktop size would push the captions into the selectors beside them.
+    QFont standard = font();
+    standard.setPixelSize(11);
+    setFont(standard);
     BuildControls();
     FormCreate();
 }
@@ -140,6 +154,9 @@ void TfrmCorrelation::BuildControls() {
     SetTextColour(Label6, kNavy);
     Label9 = MakeLabel(Panel1, QString(), {8, 48, 354, 14});
     SetTextColour(Label9, kNavy);
+
+    for (QLabel* caption : {Label1, Label2, Label3, Label4, Label5, Label7, Label8})
+        FitCaption(caption);
 
     QWidget* tabOrder[] = {Butt_Back,     List_CorrPos, List_NoCorr,   List_CorrNeg, Combo_Desc,
                            Combo_CorrPos, Combo_NoCorr, Combo_CorrNeg, Combo_Entropy};

@@ -333,20 +333,13 @@ private slots:
         QCOMPARE(window()->palette().color(QPalette::Window), QColor(Qt::white));
 
         const QList<std::pair<QWidget*, QRect>> places{
-            {window()->Label1, {16, 8, 105, 16}},
             {window()->Combo_Desc, {16, 32, 154, 21}},
             {window()->Panel1, {176, 8, 379, 72}},
             {window()->Label6, {8, 5, 360, 35}},
             {window()->Label9, {8, 48, 354, 14}},
-            {window()->Label2, {248, 95, 139, 15}},
-            {window()->Label8, {400, 95, 80, 14}},
             {window()->Combo_Entropy, {491, 88, 64, 21}},
-            {window()->Label7, {18, 112, 143, 15}},
-            {window()->Label3, {16, 143, 71, 14}},
             {window()->Combo_CorrPos, {106, 136, 64, 21}},
-            {window()->Label4, {208, 143, 79, 14}},
             {window()->Combo_NoCorr, {296, 136, 64, 21}},
-            {window()->Label5, {400, 143, 71, 14}},
             {window()->Combo_CorrNeg, {491, 136, 64, 21}},
             {window()->List_CorrPos, {16, 168, 155, 304}},
             {window()->List_NoCorr, {208, 168, 155, 304}},
@@ -355,6 +348,19 @@ private slots:
         };
         for (const auto& [widget, rect] : places)
             QCOMPARE(widget->geometry(), rect);
+        // Captions keep their place and size, and grow rather than cut their text.
+        const QList<std::pair<QLabel*, QRect>> captions{
+            {window()->Label1, {16, 8, 105, 16}},   {window()->Label2, {248, 95, 139, 15}},
+            {window()->Label3, {16, 143, 71, 14}},  {window()->Label4, {208, 143, 79, 14}},
+            {window()->Label5, {400, 143, 71, 14}}, {window()->Label7, {18, 112, 143, 15}},
+            {window()->Label8, {400, 95, 80, 14}},
+        };
+        for (const auto& [label, rect] : captions) {
+            QCOMPARE(label->pos(), rect.topLeft());
+            QVERIFY(label->width() >= rect.width() && label->height() >= rect.height());
+            QVERIFY(label->width() >= label->sizeHint().width());
+        }
+        QCOMPARE(window()->font().pixelSize(), 11);
         QCOMPARE(window()->Label6->parentWidget(), window()->Panel1);
         QVERIFY(window()->Label6->wordWrap());
 
