@@ -265,10 +265,16 @@ void TMain::But_GOClick() {
     if (loading_)
         return;
     loading_ = true;
+    const bool hadFocus = focusWidget() == But_GO;
     But_GO->setEnabled(false);
+    // Disabling passed the focus on to "Exit"; unless the user moved it meanwhile, it comes
+    // back, so a key pressed after the load (or after "Back") is not taken for "Exit".
+    QWidget* const passedTo = focusWidget();
     Guarded([this] { LoadData(*this); });
     loading_ = false;
     But_GO->setEnabled(true);
+    if (hadFocus && focusWidget() == passedTo)
+        But_GO->setFocus();
 }
 
 void TMain::CmdExitClick() {

@@ -449,6 +449,23 @@ private slots:
         QCOMPARE(MatrixKind, 3);
     }
 
+    // "Continue" pressed from the keyboard keeps the focus, so the next key press is not "Exit":
+    // after a failed load, and after a load followed by "Back".
+    void continueKeepsTheKeyboardFocus() {
+        QApplication::setActiveWindow(Main);
+        QVERIFY(QTest::qWaitForWindowActive(Main));
+        Main->But_GO->setFocus();
+        QTest::keyClick(Main->But_GO, Qt::Key_Space);
+        QCOMPARE(answers->errors.size(), 1);
+        QCOMPARE(Main->focusWidget(), static_cast<QWidget*>(Main->But_GO));
+
+        writeData(3);
+        QTest::keyClick(Main->But_GO, Qt::Key_Space);
+        QVERIFY(correlationWindow()->isVisible());
+        back();
+        QCOMPARE(Main->focusWidget(), static_cast<QWidget*>(Main->But_GO));
+    }
+
     void exitDuringTheLoadEndsTheProgramWithoutTheCorrelationWindow() {
         writeData(6);
         int code = -1;
