@@ -140,8 +140,12 @@ void BM_Correlate(benchmark::State& state) {
     const auto screening =
         tessaly::ScreenDescriptors(tessaly::MeasureRanges(table, datasets), table.columns());
     for (auto _ : state) {
+        // The step works inside the table it is given; each run gets a fresh copy.
+        state.PauseTiming();
+        tessaly::DescriptorTable copy = table;
+        state.ResumeTiming();
         const tessaly::CorrelationSummary summary =
-            tessaly::CorrelateDatasets(table, datasets, screening.kept);
+            tessaly::CorrelateDatasets(copy, datasets, screening.kept);
         benchmark::DoNotOptimize(summary.mean.data());
     }
     state.counters["descriptors"] = static_cast<double>(screening.kept.size());

@@ -21,21 +21,25 @@ constexpr std::size_t kBlock = 256;
 // as lost in rounding: the pair's correlation is undefined there.
 constexpr double kSpreadTolerance = 1e-10;
 
-// A column total less a part is trusted when at least this share of the total is left.
+// A descriptor total less a part is trusted when at least this share of the total is left.
 constexpr double kDirectShare = 1e-3;
 
-// Values sampled per column to find a typical value.
+// Values sampled per descriptor to find a typical value.
 constexpr std::size_t kSample = 1023;
 
-// One dataset prepared for the products, molecule by molecule (row r, descriptor k at
-// z[r * q + k]: seen column by column, a q x rows matrix). Each descriptor is scaled into
-// [-1, 1] and shifted by a typical value (the median of an even sample of its values); missing
-// values are 0. The shift keeps sums over subsets of rows accurate: a heavy-tailed descriptor
+// One dataset prepared for the products. Its rows lie at equal steps in memory: in the table
+// itself when the dataset's rows are evenly spaced there (a round-robin split), else gathered
+// into a buffer of its own. Row r holds in its first q places the chosen descriptors, each
+// scaled into [-1, 1] by a power of two and shifted by a typical value (the median of an even
+// sample of its values); missing values are 0. Seen column by column, the rows form a q x rows
+// matrix. The shift keeps sums over subsets of rows accurate: a heavy-tailed descriptor
 // (values from 1 to 1e35) centred on its mean would leave the rows without its few huge values
 // as tiny differences of large numbers.
 struct Prepared {
     std::size_t rows = 0;
-    BigVector z;
+    double* base = nullptr;
+    std::size_t step = 0;              // doubles from one row to the next
+    BigVector own;                     // the rows, when gathered
     std::vector<double> sum, squares;  // per descriptor, over present values
     std::vector<std::size_t> present;  // per descriptor
     std::vector<std::int64_t> partial; // per descriptor: its place among the incomplete, or -1
@@ -49,6 +53,9 @@ struct Prepared {
     std::vector<double> gram;  // q x q, column by column, lower triangle: sum z_i z_j
     std::vector<double> cross; // 2q x incomplete.size(): sums of z and z^2 where the other is
     std::vector<double> both;  // incomplete x incomplete: rows where both are present
+
+    double* row(std::size_t r) const { return base + r * step; }
+    std::ptrdiff_t stride() const { return static_cast<std::ptrdiff_t>(step); }
 };
 
 // The power of two at or above the largest magnitude: dividing by it is exact and brings every
@@ -62,107 +69,149 @@ double powerOfTwoAbove(double largest) {
 }
 
 // The median of the present values among up to kSample rows at even steps (of all present
-// values when the sampled ones are all missing).
-std::vector<double> typicalValues(const Prepared& data, std::size_t q) {
-    const std::size_t n = data.rows;
+// values of a descriptor whose sampled values are all missing); columns[k] is read.
+std::vector<double> typicalValues(const Prepared& data, const std::vector<std::size_t>& columns) {
+    const std::size_t q = columns.size(), n = data.rows;
     const std::size_t samples = std::min(n, kSample);
     std::vector<double> sample(samples * q);
     for (std::size_t s = 0; s < samples; ++s) {
-        const double* row = data.z.data() + (s * n / samples) * q;
+        const double* row = data.row(s * n / samples);
         for (std::size_t k = 0; k < q; ++k)
-            sample[k * samples + s] = row[k];
+            sample[k * samples + s] = row[columns[k]];
     }
-    std::vector<double> typical(q, 0.0), scratch;
+    std::vector<double> typical(q, 0.0), values;
     for (std::size_t k = 0; k < q; ++k) {
-        scratch.clear();
+        values.clear();
         for (std::size_t s = 0; s < samples; ++s)
             if (!std::isnan(sample[k * samples + s]))
-                scratch.push_back(sample[k * samples + s]);
-        if (scratch.empty())
+                values.push_back(sample[k * samples + s]);
+        if (values.empty())
             for (std::size_t r = 0; r < n; ++r)
-                if (!std::isnan(data.z[r * q + k]))
-                    scratch.push_back(data.z[r * q + k]);
-        if (scratch.empty())
+                if (!std::isnan(data.row(r)[columns[k]]))
+                    values.push_back(data.row(r)[columns[k]]);
+        if (values.empty())
             continue;
-        const auto middle = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
-        std::nth_element(scratch.begin(), middle, scratch.end());
+        const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+        std::nth_element(values.begin(), middle, values.end());
         typical[k] = *middle;
     }
     return typical;
 }
 
-Prepared prepare(const DescriptorTable& table, const std::vector<std::size_t>& rows,
-                 const std::vector<std::size_t>& columns) {
-    const std::size_t q = columns.size();
-    const std::size_t n = rows.size();
-    const std::size_t width = table.columns();
-    Prepared data;
-    data.rows = n;
-    data.partial.assign(q, -1);
-
-    // The dataset's rows, with the chosen descriptors only; on the way, the present values and
-    // the largest magnitude of each descriptor.
-    data.z.resize(n * q);
-    bool all = q == width;
-    for (std::size_t k = 0; k < q && all; ++k)
-        all = columns[k] == k;
+// Shapes the rows in place: row[k] := the shaped value of row[columns[k]] (columns ascend, so
+// no value is overwritten before it is read), NaN for a missing one. Sums per descriptor on
+// the way; returns which rows miss a value.
+std::vector<char> shapeRows(Prepared& data, const std::vector<std::size_t>& columns) {
+    const std::size_t q = columns.size(), n = data.rows;
     std::vector<double> largest(q, 0.0), count(q, 0.0);
     for (std::size_t r = 0; r < n; ++r) {
-        const double* source = table.values.data() + rows[r] * width;
-        double* target = data.z.data() + r * q;
-        if (all)
-            std::copy(source, source + q, target);
-        else
-            for (std::size_t k = 0; k < q; ++k)
-                target[k] = source[columns[k]];
+        const double* row = data.row(r);
         for (std::size_t k = 0; k < q; ++k) {
-            const double v = target[k];
-            const bool present = v == v;
-            count[k] += present ? 1.0 : 0.0;
-            largest[k] = std::max(largest[k], present ? std::fabs(v) : 0.0);
+            const double v = row[columns[k]];
+            largest[k] = std::max(largest[k], v == v ? std::fabs(v) : 0.0);
         }
     }
-
-    // Each descriptor is divided by a power of two (exact) that brings it into [-1, 1] and
-    // shifted by its typical value; no further scaling is needed, a correlation being the same
-    // for any scale.
-    std::vector<double> inverse(q), shift = typicalValues(data, q);
-    data.present.resize(q);
+    std::vector<double> inverse(q), shift = typicalValues(data, columns);
     for (std::size_t k = 0; k < q; ++k) {
         inverse[k] = 1.0 / powerOfTwoAbove(largest[k]);
-        shift[k] *= inverse[k];
-        data.present[k] = static_cast<std::size_t>(count[k]);
-        if (data.present[k] < n) {
-            const bool listPresent = data.present[k] <= n - data.present[k];
-            data.partial[k] = static_cast<std::int64_t>(data.incomplete.size());
-            data.incomplete.push_back(k);
-            data.listsPresent.push_back(listPresent ? 1 : 0);
-            data.listed.emplace_back().reserve(listPresent ? data.present[k] : n - data.present[k]);
-        }
+        shift[k] *= inverse[k]; // exact: a power of two
     }
-
-    // Presence of the incomplete descriptors, then the shifted values in place.
-    const std::size_t m = data.incomplete.size();
-    data.flags.resize(n * m);
     data.sum.assign(q, 0.0);
     data.squares.assign(q, 0.0);
+    std::vector<char> rowMisses(n, 0);
     for (std::size_t r = 0; r < n; ++r) {
-        double* row = data.z.data() + r * q;
+        double* row = data.row(r);
+        bool misses = false;
+        for (std::size_t k = 0; k < q; ++k) {
+            const double v = row[columns[k]];
+            const bool present = v == v;
+            const double z = v * inverse[k] - shift[k]; // NaN stays NaN
+            row[k] = z;
+            misses |= !present;
+            count[k] += present ? 1.0 : 0.0;
+            data.sum[k] += present ? z : 0.0;
+            data.squares[k] += present ? z * z : 0.0;
+        }
+        rowMisses[r] = misses ? 1 : 0;
+    }
+    data.present.resize(q);
+    for (std::size_t k = 0; k < q; ++k)
+        data.present[k] = static_cast<std::size_t>(count[k]);
+    return rowMisses;
+}
+
+// Prepares a dataset whose rows are at base, step doubles apart (values of the table's
+// layout, modified in place).
+void prepare(Prepared& data, const std::vector<std::size_t>& columns) {
+    const std::size_t q = columns.size(), n = data.rows;
+    data.partial.assign(q, -1);
+    const std::vector<char> rowMisses = shapeRows(data, columns);
+
+    // The incomplete descriptors: which rows hold them, and 0 for every missing value.
+    for (std::size_t k = 0; k < q; ++k) {
+        if (data.present[k] == n)
+            continue;
+        const bool listPresent = data.present[k] <= n - data.present[k];
+        data.partial[k] = static_cast<std::int64_t>(data.incomplete.size());
+        data.incomplete.push_back(k);
+        data.listsPresent.push_back(listPresent ? 1 : 0);
+        data.listed.emplace_back().reserve(listPresent ? data.present[k] : n - data.present[k]);
+    }
+    const std::size_t m = data.incomplete.size();
+    data.flags.assign(n * m, 1.0);
+    for (std::size_t r = 0; r < n; ++r) {
+        double* row = data.row(r);
         for (std::size_t t = 0; t < m; ++t) {
-            const bool missing = std::isnan(row[data.incomplete[t]]);
-            data.flags[r * m + t] = missing ? 0.0 : 1.0;
+            const bool missing = rowMisses[r] && std::isnan(row[data.incomplete[t]]);
+            if (missing)
+                data.flags[r * m + t] = 0.0;
             if (missing != static_cast<bool>(data.listsPresent[t]))
                 data.listed[t].push_back(static_cast<std::uint32_t>(r));
         }
-        for (std::size_t k = 0; k < q; ++k) {
-            const double v = row[k];
-            const double z = v == v ? v * inverse[k] - shift[k] : 0.0;
-            row[k] = z;
-            data.sum[k] += z;
-            data.squares[k] += z * z;
+        if (rowMisses[r])
+            for (std::size_t k = 0; k < q; ++k)
+                row[k] = row[k] == row[k] ? row[k] : 0.0;
+    }
+}
+
+// Where each dataset's rows lie: in the table when they are evenly spaced there and shared
+// with no other dataset, else gathered into a buffer of the dataset's own.
+std::vector<Prepared> locate(DescriptorTable& table,
+                             const std::vector<std::vector<std::size_t>>& datasets,
+                             const std::vector<std::size_t>& columns) {
+    const std::size_t width = table.columns();
+    std::vector<Prepared> prepared(datasets.size());
+    std::vector<char> taken(table.rows, 0);
+    for (std::size_t d = 0; d < datasets.size(); ++d) {
+        const std::vector<std::size_t>& rows = datasets[d];
+        Prepared& data = prepared[d];
+        data.rows = rows.size();
+        const std::size_t spacing = rows.size() > 1 ? rows[1] - rows[0] : 1;
+        bool inPlace = spacing > 0 && !rows.empty();
+        for (std::size_t i = 0; i < rows.size() && inPlace; ++i)
+            inPlace = rows[i] == rows[0] + i * spacing && !taken[rows[i]];
+        if (inPlace) {
+            for (const std::size_t row : rows)
+                taken[row] = 1;
+            data.base = table.values.data() + rows[0] * width;
+            data.step = spacing * width;
         }
     }
-    return data;
+    ParallelFor(datasets.size(), [&](std::size_t d) {
+        Prepared& data = prepared[d];
+        if (data.base != nullptr)
+            return;
+        const std::size_t q = columns.size();
+        data.own.resize(std::max<std::size_t>(data.rows * q, 1));
+        data.base = data.own.data();
+        data.step = std::max<std::size_t>(q, 1);
+        for (std::size_t r = 0; r < data.rows; ++r) {
+            const double* source = table.values.data() + datasets[d][r] * width;
+            for (std::size_t k = 0; k < q; ++k)
+                data.base[r * data.step + k] = source[columns[k]];
+        }
+    });
+    return prepared;
 }
 
 // Sums of z and z^2 of every descriptor over the rows where incomplete descriptor t is present.
@@ -174,7 +223,7 @@ void crossSums(Prepared& d, std::size_t q) {
         std::fill(sum.begin(), sum.end(), 0.0);
         std::fill(squares.begin(), squares.end(), 0.0);
         for (const std::uint32_t r : d.listed[t]) {
-            const double* row = d.z.data() + static_cast<std::size_t>(r) * q;
+            const double* row = d.row(r);
             for (std::size_t i = 0; i < q; ++i) {
                 sum[i] += row[i];
                 squares[i] += row[i] * row[i];
@@ -188,10 +237,9 @@ void crossSums(Prepared& d, std::size_t q) {
                     // Most of descriptor i's weight sits on rows where t is missing (the few
                     // huge values of a heavy-tailed descriptor, say): the difference would be
                     // lost in rounding, so sum over t's present rows directly.
-                    const std::size_t m2 = d.incomplete.size();
                     sum[i] = squares[i] = 0.0;
                     for (std::size_t r = 0; r < d.rows; ++r) {
-                        const double z = d.z[r * q + i] * d.flags[r * m2 + t];
+                        const double z = d.row(r)[i] * d.flags[r * m + t];
                         sum[i] += z;
                         squares[i] += z * z;
                     }
@@ -244,16 +292,20 @@ bool correlate(const PairSums& s, double& r) {
 
 } // namespace
 
-CorrelationSummary CorrelateDatasets(const DescriptorTable& table,
+CorrelationSummary CorrelateDatasets(DescriptorTable& table,
                                      const std::vector<std::vector<std::size_t>>& datasets,
                                      const std::vector<std::size_t>& columns,
                                      const Progress& progress) {
     const std::size_t q = columns.size();
     const std::size_t count = datasets.size();
     const gram::Kernels& kernels = gram::GramKernels();
-    std::vector<Prepared> prepared(count);
-    ParallelFor(count, [&](std::size_t d) { prepared[d] = prepare(table, datasets[d], columns); });
-
+    std::vector<Prepared> prepared = locate(table, datasets, columns);
+    std::vector<std::size_t> identity(q);
+    for (std::size_t k = 0; k < q; ++k)
+        identity[k] = k;
+    ParallelFor(count, [&](std::size_t d) {
+        prepare(prepared[d], prepared[d].own.empty() ? columns : identity);
+    });
     // Lower triangle of every dataset's Gram matrix: whole when there are datasets enough to
     // keep every thread busy, else by blocks of descriptors.
     const std::size_t block = count >= WorkerCount() ? std::max<std::size_t>(q, 1) : kBlock;
@@ -286,9 +338,10 @@ CorrelationSummary CorrelateDatasets(const DescriptorTable& table,
         const auto n = static_cast<std::ptrdiff_t>(d.rows);
         double* c = d.gram.data() + j0 * q + i0; // rows i0.., columns j0..
         if (bi == bj)
-            kernels.lowerGram(d.z.data() + i0, ni, n, ld, c, ld);
+            kernels.lowerGram(d.base + i0, ni, n, d.stride(), c, ld);
         else
-            kernels.crossProduct(d.z.data() + i0, ni, n, ld, d.z.data() + j0, nj, ld, c, ld);
+            kernels.crossProduct(d.base + i0, ni, n, d.stride(), d.base + j0, nj, d.stride(), c,
+                                 ld);
     });
     if (progress)
         progress("correlations done in " + std::to_string(count) +

@@ -22,7 +22,8 @@ struct CorrelationSummary {
     }
 };
 
-CorrelationSummary CorrelateDatasets(const DescriptorTable& table,
+// The table's values serve as working space: they are left changed.
+CorrelationSummary CorrelateDatasets(DescriptorTable& table,
                                      const std::vector<std::vector<std::size_t>>& datasets,
                                      const std::vector<std::size_t>& columns,
                                      const Progress& progress = {});

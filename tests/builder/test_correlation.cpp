@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
 
-using tessaly::CorrelateDatasets;
 using tessaly::CorrelationSummary;
 using tessaly::DescriptorTable;
 using Datasets = std::vector<std::vector<std::size_t>>;
@@ -53,6 +53,12 @@ double reference(const DescriptorTable& table, const std::vector<std::size_t>& r
     if (sxx == 0 || syy == 0)
         return kNaN;
     return static_cast<double>(sxy / std::sqrt(sxx * syy));
+}
+
+// The correlations of a copy: the table's values serve as working space.
+CorrelationSummary CorrelateDatasets(DescriptorTable table, const Datasets& datasets,
+                                     const std::vector<std::size_t>& columns) {
+    return tessaly::CorrelateDatasets(table, datasets, columns);
 }
 
 void expectShape(const CorrelationSummary& s) {
@@ -184,6 +190,69 @@ TEST(Correlation, MatchesTwoPassReferenceOnWideRangesAndManyBlocks) {
                               std::fabs(s.at(s.mean, i, j) - sum / 3)});
         }
     EXPECT_LT(worst, 1e-9);
+}
+
+TEST(Correlation, AValueFarBeyondTheSampledOnesDoesNotOverflow) {
+    // Descriptors are sized from a sample of rows; row 1 is not in it, and its 1e300 would
+    // overflow when squared at the sample's size.
+    const std::size_t rows = 3000;
+    std::mt19937_64 random(9);
+    std::normal_distribution<double> normal;
+    std::vector<double> values(rows * 2);
+    for (std::size_t r = 0; r < rows; ++r) {
+        values[r * 2] = normal(random);
+        values[r * 2 + 1] = values[r * 2] + normal(random);
+    }
+    values[1 * 2 + 1] = 1e300;
+    const DescriptorTable table = makeTable(2, values);
+    std::vector<std::size_t> all(rows);
+    for (std::size_t r = 0; r < rows; ++r)
+        all[r] = r;
+    const CorrelationSummary s = CorrelateDatasets(table, {all}, {0, 1});
+    const double expected = reference(table, all, 0, 1);
+    ASSERT_TRUE(std::isfinite(expected));
+    EXPECT_NEAR(s.at(s.mean, 0, 1), expected, 1e-12);
+}
+
+TEST(Correlation, InPlaceAndGatheredDatasetsAgree) {
+    // Evenly spaced rows are worked on inside the table; others, and rows shared by two
+    // datasets, are gathered first. A subset of the columns is chosen in both cases.
+    const std::size_t rows = 90, columns = 5;
+    std::mt19937_64 random(21);
+    std::normal_distribution<double> normal;
+    std::vector<double> values(rows * columns);
+    for (std::size_t k = 0; k < values.size(); ++k)
+        values[k] = k % 11 == 4 ? kNaN : normal(random) + static_cast<double>(k % columns);
+    const DescriptorTable table = makeTable(columns, values);
+    Datasets even(3), shuffled(3);
+    for (std::size_t r = 0; r < rows; ++r)
+        even[r % 3].push_back(r);
+    for (std::size_t d = 0; d < 3; ++d) {
+        shuffled[d] = even[d];
+        std::reverse(shuffled[d].begin(), shuffled[d].end());
+    }
+    const std::vector<std::size_t> chosen{0, 2, 3};
+    const CorrelationSummary a = CorrelateDatasets(table, even, chosen);
+    const CorrelationSummary b = CorrelateDatasets(table, shuffled, chosen);
+    const CorrelationSummary c = CorrelateDatasets(table, {even[0], even[0], even[2]}, chosen);
+    expectShape(a);
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            double low = 2, high = -2, sum = 0;
+            for (const auto& rowsOfDataset : even) {
+                const double r = reference(table, rowsOfDataset, chosen[i], chosen[j]);
+                low = std::min(low, r);
+                high = std::max(high, r);
+                sum += r;
+            }
+            EXPECT_NEAR(a.at(a.minimum, i, j), low, 1e-12);
+            EXPECT_NEAR(a.at(a.mean, i, j), sum / 3, 1e-12);
+            EXPECT_NEAR(a.at(a.maximum, i, j), high, 1e-12);
+            EXPECT_NEAR(b.at(b.mean, i, j), a.at(a.mean, i, j), 1e-12);
+            const double r0 = reference(table, even[0], chosen[i], chosen[j]);
+            const double r2 = reference(table, even[2], chosen[i], chosen[j]);
+            EXPECT_NEAR(c.at(c.mean, i, j), (2 * r0 + r2) / 3, 1e-12);
+        }
 }
 
 TEST(Correlation, EveryCompiledKernelGivesTheSameProducts) {
