@@ -7,11 +7,13 @@
 
 namespace {
 
+// The texts name files and fields as they are, so they are never read as markup.
 class DialogPrompts : public Prompts {
 public:
     bool AskYesNo(QWidget* parent, const QString& text) override {
         QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
                         QMessageBox::Yes | QMessageBox::No, parent);
+        box.setTextFormat(Qt::PlainText);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
@@ -27,12 +29,14 @@ public:
     void ShowError(QWidget* parent, const QString& text) override {
         QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text,
                         QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     }
 
     bool AskGoOnAfterFailure(const QString& message) override {
         QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message,
                         QMessageBox::NoButton, nullptr);
+        box.setTextFormat(Qt::PlainText);
         QPushButton* goOn = box.addButton(QObject::tr("Go on"), QMessageBox::AcceptRole);
         box.addButton(QObject::tr("End the program"), QMessageBox::DestructiveRole);
         box.setDefaultButton(goOn);

@@ -1,0 +1,109 @@
+#include "ui/prompts.h"
+#include "widgetdriver.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// What a message box showed, read while it was up.
+struct Shown {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QStringList buttons;
+};
+
+// Once the next message box is up, records what it shows and lets `answer` close it. The box
+// is closed in any case, so a wrong box ends the test instead of waiting for a person.
+void whenTheBoxIsUp(Shown& shown, std::function<void(QMessageBox*)> answer) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &shown, answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        shown.icon = box->icon();
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        shown.text = label ? label->text() : QString();
+        shown.format = label ? label->textFormat() : Qt::AutoText;
+        for (QAbstractButton* button : box->buttons())
+            shown.buttons << button->text().remove('&');
+        answer(box);
+        if (box->isVisible())
+            box->reject();
+    });
+    poll->start(10);
+}
+
+void press(QMessageBox* box, Qt::Key key) {
+    QTest::keyClick(box, key);
+}
+
+void clickButton(QMessageBox* box, const QString& caption) {
+    for (QAbstractButton* button : box->buttons())
+        if (button->text().remove('&') == caption)
+            button->click();
+}
+
+// Texts that name a field or a path hold what the file held, markup-like or not.
+const QString kPath = QStringLiteral("Data file (/home/u/<b>data</b>/properties.txt) is missing");
+const QString kField = QStringLiteral("\"<i>0.5x\" is an invalid float");
+
+} // namespace
+
+// The real message boxes: their kind, their buttons and answers, and texts shown as they are.
+class TestDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QuietOffscreenWarnings(); }
+
+    void errorBoxShowsTheTextWithOk() {
+        Shown shown;
+        whenTheBoxIsUp(shown, [](QMessageBox* box) { press(box, Qt::Key_Return); });
+        prompts().ShowError(nullptr, kPath);
+        QCOMPARE(shown.icon, QMessageBox::Critical);
+        QCOMPARE(shown.text, kPath);
+        QCOMPARE(shown.format, Qt::PlainText);
+        QCOMPARE(shown.buttons, QStringList{"OK"});
+    }
+
+    void questionDefaultsToYesAndEscapeAnswersNo() {
+        const QString question("Data folder is missing. Do you want to select it manually?");
+        Shown shown;
+        whenTheBoxIsUp(shown, [](QMessageBox* box) { press(box, Qt::Key_Return); });
+        QVERIFY(prompts().AskYesNo(nullptr, question));
+        QCOMPARE(shown.icon, QMessageBox::Warning);
+        QCOMPARE(shown.text, question);
+        QCOMPARE(shown.buttons.size(), 2);
+
+        whenTheBoxIsUp(shown, [](QMessageBox* box) { press(box, Qt::Key_Escape); });
+        QVERIFY(!prompts().AskYesNo(nullptr, question));
+
+        whenTheBoxIsUp(shown, [](QMessageBox* box) { press(box, Qt::Key_Return); });
+        QVERIFY(prompts().AskYesNo(nullptr, kPath));
+        QCOMPARE(shown.text, kPath);
+        QCOMPARE(shown.format, Qt::PlainText);
+    }
+
+    void failureBoxLetsTheUserGoOnOrEnd() {
+        Shown shown;
+        whenTheBoxIsUp(shown, [](QMessageBox* box) { press(box, Qt::Key_Escape); });
+        QVERIFY(prompts().AskGoOnAfterFailure(kField));
+        QCOMPARE(shown.text, kField);
+        QCOMPARE(shown.format, Qt::PlainText);
+        QCOMPARE(shown.buttons.size(), 2);
+
+        whenTheBoxIsUp(shown, [](QMessageBox* box) { clickButton(box, "End the program"); });
+        QVERIFY(!prompts().AskGoOnAfterFailure(kField));
+    }
+};
+
+TESSALY_OFFSCREEN_TEST_MAIN(TestDialogs)
+#include "test_dialogs.moc"
