@@ -119,6 +119,9 @@ void TfrmCorrelation::BuildControls() {
     Combo_CorrPos = MakeCombo<QComboBox>(this, {106, 136, 64, 21});
     Combo_Desc = MakeCombo<TSearchComboBox>(this, {16, 32, 154, 21});
     Combo_Desc->setMaxVisibleItems(12);
+    // A drop-down list, 12 rows high, under the box: the style would otherwise open a popup as
+    // high as the screen over the current item and ignore the row count.
+    Combo_Desc->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     SetTextColour(Combo_Desc, kDescText);
 
     Label1 = MakeLabel(this, QStringLiteral("Select descriptor :"), {16, 8, 105, 16});

@@ -323,6 +323,21 @@ private slots:
         QVERIFY(compared > 100);
     }
 
+    // The open descriptor list shows 12 rows at a time, however many descriptors there are.
+    void descriptorListOpensTwelveRowsHigh() {
+        showWindow();
+        QComboBox* box = window()->Combo_Desc;
+        for (int i = box->count(); i < 60; ++i)
+            box->addItem(QString("Z%1").arg(i));
+        box->showPopup();
+        QAbstractItemView* view = box->view();
+        QVERIFY(QTest::qWaitFor([&] { return view->isVisible(); }));
+        const int rowHeight = view->sizeHintForRow(0);
+        const int rows = view->viewport()->height() / rowHeight;
+        box->hidePopup();
+        QCOMPARE(rows, 12);
+    }
+
     void layout() {
         showWindow();
         QCOMPARE(window()->size(), QSize(570, 508));
