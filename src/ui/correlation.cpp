@@ -123,6 +123,8 @@ void TfrmCorrelation::BuildControls() {
     // high as the screen over the current item and ignore the row count.
     Combo_Desc->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     SetTextColour(Combo_Desc, kDescText);
+    // The open list is a window of its own and takes no colour from the box.
+    SetTextColour(Combo_Desc->view(), kDescText);
 
     Label1 = MakeLabel(this, QStringLiteral("Select descriptor :"), {16, 8, 105, 16});
     Label1->setFont(ArialFont(12, true));

@@ -323,7 +323,8 @@ private slots:
         QVERIFY(compared > 100);
     }
 
-    // The open descriptor list shows 12 rows at a time, however many descriptors there are.
+    // The open descriptor list shows 12 rows at a time, however many descriptors there are, in
+    // the box's text colour.
     void descriptorListOpensTwelveRowsHigh() {
         showWindow();
         QComboBox* box = window()->Combo_Desc;
@@ -334,8 +335,10 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return view->isVisible(); }));
         const int rowHeight = view->sizeHintForRow(0);
         const int rows = view->viewport()->height() / rowHeight;
+        const QColor text = view->palette().color(QPalette::Text);
         box->hidePopup();
         QCOMPARE(rows, 12);
+        QCOMPARE(text, QColor(0, 64, 128));
     }
 
     void layout() {
