@@ -69,8 +69,10 @@ double powerOfTwoAbove(double largest) {
 }
 
 // The median of the present values among up to kSample rows at even steps (of all present
-// values of a descriptor whose sampled values are all missing); columns[k] is read.
-std::vector<double> typicalValues(const Prepared& data, const std::vector<std::size_t>& columns) {
+// values of a descriptor whose sampled values are all missing), and their largest magnitude;
+// columns[k] is read.
+std::vector<double> typicalValues(const Prepared& data, const std::vector<std::size_t>& columns,
+                                  std::vector<double>& largest) {
     const std::size_t q = columns.size(), n = data.rows;
     const std::size_t samples = std::min(n, kSample);
     std::vector<double> sample(samples * q);
@@ -91,6 +93,8 @@ std::vector<double> typicalValues(const Prepared& data, const std::vector<std::s
                     values.push_back(data.row(r)[columns[k]]);
         if (values.empty())
             continue;
+        for (const double v : values)
+            largest[k] = std::max(largest[k], std::fabs(v));
         const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
         std::nth_element(values.begin(), middle, values.end());
         typical[k] = *middle;
@@ -103,40 +107,85 @@ std::vector<double> typicalValues(const Prepared& data, const std::vector<std::s
 // the way; returns which rows miss a value.
 std::vector<char> shapeRows(Prepared& data, const std::vector<std::size_t>& columns) {
     const std::size_t q = columns.size(), n = data.rows;
-    std::vector<double> largest(q, 0.0), count(q, 0.0);
-    for (std::size_t r = 0; r < n; ++r) {
-        const double* row = data.row(r);
-        for (std::size_t k = 0; k < q; ++k) {
-            const double v = row[columns[k]];
-            largest[k] = std::max(largest[k], v == v ? std::fabs(v) : 0.0);
-        }
-    }
-    std::vector<double> inverse(q), shift = typicalValues(data, columns);
+    // Sized from the sample, never enlarged (so a product cannot overflow); a descriptor with
+    // values far beyond its sample is sized down afterwards.
+    std::vector<double> largest(q, 0.0), inverse(q), shift(q);
+    const std::vector<double> typical = typicalValues(data, columns, largest);
     for (std::size_t k = 0; k < q; ++k) {
-        inverse[k] = 1.0 / powerOfTwoAbove(largest[k]);
-        shift[k] *= inverse[k]; // exact: a power of two
+        inverse[k] = std::min(1.0, 1.0 / powerOfTwoAbove(largest[k]));
+        shift[k] = typical[k] * inverse[k]; // exact: a power of two
     }
+    // Missing values make a descriptor's sums NaN here; those are summed again below.
     data.sum.assign(q, 0.0);
     data.squares.assign(q, 0.0);
+    double* sum = data.sum.data();
+    double* squares = data.squares.data();
+    bool identity = true;
+    for (std::size_t k = 0; k < q && identity; ++k)
+        identity = columns[k] == k;
     std::vector<char> rowMisses(n, 0);
     for (std::size_t r = 0; r < n; ++r) {
         double* row = data.row(r);
-        bool misses = false;
-        for (std::size_t k = 0; k < q; ++k) {
-            const double v = row[columns[k]];
-            const bool present = v == v;
-            const double z = v * inverse[k] - shift[k]; // NaN stays NaN
-            row[k] = z;
-            misses |= !present;
-            count[k] += present ? 1.0 : 0.0;
-            data.sum[k] += present ? z : 0.0;
-            data.squares[k] += present ? z * z : 0.0;
+        if (identity) {
+            for (std::size_t k = 0; k < q; ++k) {
+                const double z = row[k] * inverse[k] - shift[k]; // NaN stays NaN
+                row[k] = z;
+                sum[k] += z;
+                squares[k] += z * z;
+            }
+        } else {
+            for (std::size_t k = 0; k < q; ++k) {
+                const double z = row[columns[k]] * inverse[k] - shift[k];
+                row[k] = z;
+                sum[k] += z;
+                squares[k] += z * z;
+            }
         }
+        bool misses = false;
+        for (std::size_t k = 0; k < q; ++k)
+            misses |= row[k] != row[k];
         rowMisses[r] = misses ? 1 : 0;
     }
-    data.present.resize(q);
-    for (std::size_t k = 0; k < q; ++k)
-        data.present[k] = static_cast<std::size_t>(count[k]);
+    data.present.assign(q, n);
+    for (std::size_t k = 0; k < q; ++k) {
+        // Squares up to 2^1000 mean every value is within 2^500: nothing overflowed.
+        if (squares[k] <= 0x1p1000)
+            continue;
+        double peak = 0.0;
+        std::size_t present = 0;
+        for (std::size_t r = 0; r < n; ++r) {
+            const double z = data.row(r)[k];
+            if (z == z) {
+                peak = std::max(peak, std::fabs(z));
+                ++present;
+            }
+        }
+        data.present[k] = present;
+        if (peak <= 0x1p500) {
+            // Not too large, only missing values: sum the present ones.
+            sum[k] = squares[k] = 0.0;
+            for (std::size_t r = 0; r < n; ++r) {
+                const double z = data.row(r)[k];
+                if (z == z) {
+                    sum[k] += z;
+                    squares[k] += z * z;
+                }
+            }
+            continue;
+        }
+        // Values far beyond the sample: scale the descriptor down by a power of two. Halving
+        // steps are exact, so the values are those a smaller power of two would have given.
+        const double scale = 1.0 / powerOfTwoAbove(peak);
+        sum[k] = squares[k] = 0.0;
+        for (std::size_t r = 0; r < n; ++r) {
+            double& z = data.row(r)[k];
+            z *= scale;
+            if (z == z) {
+                sum[k] += z;
+                squares[k] += z * z;
+            }
+        }
+    }
     return rowMisses;
 }
 
