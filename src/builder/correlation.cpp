@@ -235,7 +235,10 @@ std::vector<Prepared> locate(DescriptorTable& table,
         const std::vector<std::size_t>& rows = datasets[d];
         Prepared& data = prepared[d];
         data.rows = rows.size();
-        const std::size_t spacing = rows.size() > 1 ? rows[1] - rows[0] : 1;
+        // Ascending rows at one spacing; the spacing of a single row does not matter.
+        std::size_t spacing = 1;
+        if (rows.size() > 1)
+            spacing = rows[1] > rows[0] ? rows[1] - rows[0] : 0;
         bool inPlace = spacing > 0 && !rows.empty();
         for (std::size_t i = 0; i < rows.size() && inPlace; ++i)
             inPlace = rows[i] == rows[0] + i * spacing && !taken[rows[i]];
