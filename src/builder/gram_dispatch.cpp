@@ -8,10 +8,10 @@ Kernels find() {
 #if defined(TESSALY_GRAM_X86_VARIANTS)
     __builtin_cpu_init();
 #if defined(__clang__)
-    // Clang knows the features, not the level names.
+    // Clang knows the features, not the level names (and not "movbe", which every processor
+    // with these has).
     const bool v3 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
-                    __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-                    __builtin_cpu_supports("movbe");
+                    __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
     const bool v4 = v3 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
                     __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
                     __builtin_cpu_supports("avx512cd");
