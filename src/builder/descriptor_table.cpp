@@ -11,11 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace tessaly {
@@ -334,28 +330,10 @@ DescriptorTable ParseDescriptorTable(std::string_view text, const std::string& f
 DescriptorTable ReadDescriptorTable(const std::string& path, const Progress& progress) {
     // A regular file is mapped rather than copied: a table of some hundred megabytes is then
     // parsed straight from the page cache.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        const auto size = static_cast<std::size_t>(info.st_size);
-        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        ::close(fd);
-        if (mapped != MAP_FAILED) {
-            struct Unmap {
-                void* address;
-                std::size_t size;
-                ~Unmap() { ::munmap(address, size); }
-            } unmap{mapped, size};
-            return ParseDescriptorTable(std::string_view(static_cast<const char*>(mapped), size),
-                                        path, progress);
-        }
-    } else if (fd >= 0) {
-        ::close(fd);
-    }
-    std::string text;
-    if (!Files().ReadAll(path, text))
+    FileText text;
+    if (!Files().Map(path, text))
         throw TessalyError(path + ": the table cannot be read");
-    return ParseDescriptorTable(text, path, progress);
+    return ParseDescriptorTable(text.View(), path, progress);
 }
 
 } // namespace tessaly
