@@ -4,8 +4,11 @@
 #include "data/numbers.h"
 #include "data/textlines.h"
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -143,17 +146,92 @@ std::string lineCountMessage(std::size_t lines, std::int32_t count) {
 
 } // namespace
 
+namespace {
+
+// Reads the lines from position up to end as rows row, row + 1, ...; row ends as the number of
+// the next row, or of the failing one. Throws like ReadMatrix; more lines than count is a shape
+// fault.
+void readRows(std::string_view text, std::size_t position, std::int32_t& row, std::int32_t count,
+              TMatrixSingle& rows, std::size_t end) {
+    while (position < end) {
+        if (row == count) {
+            LineCursor rest(text.substr(position));
+            throw MatrixShapeError(
+                lineCountMessage(static_cast<std::size_t>(count) + rest.CountRemaining(), count));
+        }
+        readRow(text, position, count, static_cast<std::size_t>(row) + 1,
+                rows[static_cast<std::size_t>(row)]);
+        ++row;
+    }
+}
+
+// Large matrices read without a per-row callback are cut in two at a line end and read by two
+// threads. The first half's failure comes first in the file, so it wins; rows of a failed
+// reading are emptied from the failing row on, as the one-thread reading leaves them.
+constexpr std::size_t kTwoThreadBytes = 8u << 20;
+
+struct HalfResult {
+    std::int32_t next = 0; // the row after the last one read, or the failing row
+    std::exception_ptr failure;
+};
+
+HalfResult readHalf(std::string_view text, std::size_t position, std::int32_t first,
+                    std::int32_t count, TMatrixSingle& rows, std::size_t end) {
+    HalfResult result;
+    result.next = first;
+    try {
+        readRows(text, position, result.next, count, rows, end);
+    } catch (...) {
+        result.failure = std::current_exception();
+    }
+    return result;
+}
+
+} // namespace
+
 bool ReadMatrix(std::string_view contents, std::int32_t count, TMatrixSingle& rows,
                 const std::function<bool()>& afterRow) {
     const std::string_view text = StripByteOrderMark(contents);
     // Rows keep their memory from an earlier reading, but never its values: whatever is not
     // read this time is emptied.
     rows.resize(static_cast<std::size_t>(count));
-    std::int32_t row = 0;
-    const auto emptyUnreadRows = [&rows, &row] {
+    const auto emptyRowsFrom = [&rows](std::int32_t row) {
         for (std::size_t r = static_cast<std::size_t>(row); r < rows.size(); ++r)
             rows[r].clear();
     };
+
+    if (!afterRow && text.size() >= kTwoThreadBytes && std::thread::hardware_concurrency() > 1) {
+        // The second half starts after the line end that follows the middle.
+        const std::size_t middle = text.find_first_of("\r\n", text.size() / 2);
+        const std::size_t split =
+            middle == std::string_view::npos ? text.size() : SkipLineEnd(text, middle);
+        const auto firstRows = static_cast<std::int32_t>(std::min<std::size_t>(
+            LineCursor(text.substr(0, split)).CountRemaining(), static_cast<std::size_t>(count)));
+        if (split < text.size() && firstRows < count) {
+            HalfResult second;
+            std::thread worker(
+                [&] { second = readHalf(text, split, firstRows, count, rows, text.size()); });
+            HalfResult first = readHalf(text, 0, 0, count, rows, split);
+            worker.join();
+            if (first.failure) {
+                // The first half stops at its failing row; whatever the second half read goes.
+                emptyRowsFrom(first.next);
+                std::rethrow_exception(first.failure);
+            }
+            if (second.failure) {
+                emptyRowsFrom(second.next);
+                std::rethrow_exception(second.failure);
+            }
+            if (second.next < count) {
+                emptyRowsFrom(second.next);
+                throw MatrixShapeError(
+                    lineCountMessage(static_cast<std::size_t>(second.next), count));
+            }
+            return true;
+        }
+    }
+
+    std::int32_t row = 0;
     try {
         std::size_t position = 0;
         while (position < text.size()) {
@@ -166,14 +244,14 @@ bool ReadMatrix(std::string_view contents, std::int32_t count, TMatrixSingle& ro
                     rows[static_cast<std::size_t>(row)]);
             ++row;
             if (afterRow && !afterRow()) {
-                emptyUnreadRows();
+                emptyRowsFrom(row);
                 return false;
             }
         }
         if (row < count)
             throw MatrixShapeError(lineCountMessage(static_cast<std::size_t>(row), count));
     } catch (...) {
-        emptyUnreadRows();
+        emptyRowsFrom(row);
         throw;
     }
     return true;

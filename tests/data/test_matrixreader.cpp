@@ -160,3 +160,68 @@ TEST(MatrixReader, AfterRowRunsOncePerRowAndCanStopTheReading) {
 }
 
 } // namespace
+
+namespace {
+
+// A matrix text above the size that is read by two threads: 1,200 rows of 1,200 fields.
+std::string largeMatrixText(std::int32_t lines, std::int32_t count) {
+    std::string text;
+    char field[32];
+    for (std::int32_t i = 0; i < lines; ++i)
+        for (std::int32_t j = 0; j < count; ++j) {
+            std::snprintf(field, sizeof field, "%.4f", ((i * 7 + j * 13) % 20001) / 10000.0 - 1.0);
+            text += field;
+            text += j + 1 < count ? "\t" : "\r\n";
+        }
+    return text;
+}
+
+// The reading with a per-row callback stays on one thread: the reference.
+std::string readOneByOne(const std::string& text, std::int32_t count, TMatrixSingle& rows) {
+    try {
+        ReadMatrix(text, count, rows, [] { return true; });
+    } catch (const TessalyError& e) {
+        return e.what();
+    }
+    return "read";
+}
+
+std::string readAtOnce(const std::string& text, std::int32_t count, TMatrixSingle& rows) {
+    try {
+        ReadMatrix(text, count, rows);
+    } catch (const TessalyError& e) {
+        return e.what();
+    }
+    return "read";
+}
+
+} // namespace
+
+TEST(MatrixReader, LargeMatricesReadAtOnceGiveWhatRowByRowGives) {
+    constexpr std::int32_t n = 1200;
+    const std::string good = largeMatrixText(n, n);
+    ASSERT_GT(good.size(), 8u << 20);
+    const std::size_t firstHalfField = good.find("\t", good.size() / 4) + 1;
+    const std::size_t secondHalfField = good.find("\t", good.size() * 3 / 4) + 1;
+    std::string firstBroken = good;
+    firstBroken.replace(firstHalfField, 1, "x");
+    std::string secondBroken = good;
+    secondBroken.replace(secondHalfField, 1, "y");
+    std::string bothBroken = secondBroken;
+    bothBroken.replace(firstHalfField, 1, "x");
+    const std::size_t lineStart = good.find("\r\n", good.size() * 3 / 4) + 2;
+    const std::string shortLine =
+        good.substr(0, good.find("\t", lineStart)) + good.substr(good.find("\r\n", lineStart));
+    const std::string cases[] = {
+        good,           firstBroken,
+        secondBroken,   bothBroken,
+        shortLine,      largeMatrixText(n - 1, n),
+        good + "0\r\n", good + largeMatrixText(3, n),
+    };
+    for (const std::string& text : cases) {
+        TMatrixSingle reference(n, TVectorSingle(n, 9.0f));
+        TMatrixSingle rows(n, TVectorSingle(n, 9.0f));
+        EXPECT_EQ(readAtOnce(text, n, rows), readOneByOne(text, n, reference));
+        EXPECT_TRUE(rows == reference);
+    }
+}
