@@ -88,7 +88,7 @@ bool TryReadNumber(std::string_view text, long double& value) {
             scale *= 10.0L;
         result += fraction / scale;
     }
-    for (; exponent > 0 && !std::isinf(result); --exponent)
+    for (; exponent > 0 && result != 0.0L && !std::isinf(result); --exponent)
         result *= 10.0L;
     for (; exponent < 0 && result != 0.0L; ++exponent)
         result /= 10.0L;
