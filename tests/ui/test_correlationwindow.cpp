@@ -46,7 +46,7 @@ QStringList CoreLines(std::int32_t kind, int index, const QString& threshold,
 class TestCorrelationWindow : public QObject {
     Q_OBJECT
 
-    RecordingPrompts prompts_;
+    TestPrompts prompts_; // installed for the whole test class
 
     TfrmCorrelation* window() { return frmCorrelation; }
 
@@ -68,7 +68,6 @@ class TestCorrelationWindow : public QObject {
 private slots:
     void initTestCase() {
         QuietOffscreenWarnings();
-        SetPrompts(&prompts_);
         Main = new TMain;
         frmCorrelation = new TfrmCorrelation;
         frmViewDesc = new TfrmViewDesc;
@@ -81,16 +80,15 @@ private slots:
         frmViewDesc = nullptr;
         frmCorrelation = nullptr;
         Main = nullptr;
-        SetPrompts(nullptr);
     }
 
     void init() {
         LoadSelectionFixture(2);
-        prompts_.Failures.clear();
+        prompts_.failures.clear();
     }
 
     void cleanup() {
-        QVERIFY2(prompts_.Failures.isEmpty(), qPrintable(prompts_.Failures.join('\n')));
+        QVERIFY2(prompts_.failures.isEmpty(), qPrintable(prompts_.failures.join('\n')));
         frmViewDesc->hide();
         frmCorrelation->hide();
         static_cast<QWidget*>(Main)->hide();

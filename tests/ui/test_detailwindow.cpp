@@ -21,7 +21,7 @@
 class TestDetailWindow : public QObject {
     Q_OBJECT
 
-    RecordingPrompts prompts_;
+    TestPrompts prompts_; // installed for the whole test class
 
     TfrmCorrelation* correlation() { return frmCorrelation; }
     TfrmViewDesc* detail() { return frmViewDesc; }
@@ -52,7 +52,6 @@ class TestDetailWindow : public QObject {
 private slots:
     void initTestCase() {
         QuietOffscreenWarnings();
-        SetPrompts(&prompts_);
         frmCorrelation = new TfrmCorrelation;
         frmViewDesc = new TfrmViewDesc;
     }
@@ -62,16 +61,15 @@ private slots:
         delete frmCorrelation;
         frmViewDesc = nullptr;
         frmCorrelation = nullptr;
-        SetPrompts(nullptr);
     }
 
     void init() {
         LoadSelectionFixture(2);
-        prompts_.Failures.clear();
+        prompts_.failures.clear();
     }
 
     void cleanup() {
-        QVERIFY2(prompts_.Failures.isEmpty(), qPrintable(prompts_.Failures.join('\n')));
+        QVERIFY2(prompts_.failures.isEmpty(), qPrintable(prompts_.failures.join('\n')));
         detail()->hide();
         correlation()->hide();
     }

@@ -45,9 +45,12 @@ public:
     }
     std::optional<QString> ChooseFolder(QWidget*, const QString& title) override {
         folderTitles << title;
-        if (folders.empty())
+        if (folders.empty() || !folders.front()) {
+            if (!folders.empty())
+                folders.pop_front();
             return std::nullopt;
-        std::optional<QString> folder = folders.front();
+        }
+        const QString folder = *folders.front();
         folders.pop_front();
         return folder;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/numbers.h"
-#include "ui/prompts.h"
+#include "ui/testprompts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -35,25 +35,6 @@ inline void QuietOffscreenWarnings() {
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }
-
-// Answers every question without a dialog and keeps the failures that escaped a handler, so a
-// failing handler fails the test instead of waiting for a click.
-class RecordingPrompts : public Prompts {
-public:
-    QStringList Failures;
-    QStringList Messages;
-
-    bool AskYesNo(QWidget*, const QString& text) override {
-        Messages << text;
-        return false;
-    }
-    std::optional<QString> ChooseFolder(QWidget*, const QString&) override { return {}; }
-    void ShowError(QWidget*, const QString& text) override { Messages << text; }
-    bool AskGoOnAfterFailure(const QString& message) override {
-        Failures << message;
-        return true;
-    }
-};
 
 // Chooses an item the way a user does: opens the list, moves to the item and presses Return.
 // The box then announces the choice as activated().
