@@ -1,5 +1,6 @@
-#include "data/VarObject.h"
 #include "data/numbers.h"
+#include "data/sort_index.h"
+#include "data/text_fields.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,11 +39,11 @@ BENCHMARK(BM_ReadNumberRow);
 void BM_SortIndex(benchmark::State& state) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    TVectorSingle values(static_cast<std::size_t>(state.range(0)));
+    std::vector<float> values(static_cast<std::size_t>(state.range(0)));
     for (float& v : values)
         v = value(random);
     for (auto _ : state)
-        benchmark::DoNotOptimize(SortIndex(0, values));
+        benchmark::DoNotOptimize(SortIndex(SortDirection::Descending, values));
 }
 BENCHMARK(BM_SortIndex)->Arg(735)->Unit(benchmark::kMicrosecond);
 

@@ -1,9 +1,8 @@
 // The matrix reading of the load, on files of the size the program ships (735 descriptors) and
 // on a large one (5,000): four decimals, tab-separated, CR LF, as the data files are written.
 // Events are not processed between rows here, so the figures are the reading alone.
-#include "data/VarObject.h"
-#include "data/fileaccess.h"
-#include "data/matrixreader.h"
+#include "data/file_access.h"
+#include "data/matrix_reader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,8 +69,8 @@ MatrixFiles& files() {
     return instance;
 }
 
-// Parsing from memory: the text already read, converted into rows that an earlier load has
-// allocated (as on every load after the first).
+// Parsing from memory: the text already read, converted row by row into a new matrix, as the
+// window's load does.
 void BM_ParseMatrix(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::string contents;
@@ -79,12 +78,9 @@ void BM_ParseMatrix(benchmark::State& state) {
         state.SkipWithError("cannot read the generated matrix");
         return;
     }
-    TMatrixSingle rows;
-    ReadMatrix(contents, n, rows);
     for (auto _ : state) {
-        const bool complete = ReadMatrix(contents, n, rows, [] { return true; });
-        benchmark::DoNotOptimize(complete);
-        benchmark::DoNotOptimize(rows.data());
+        const auto matrix = ReadMatrix(contents, n, [] { return true; });
+        benchmark::DoNotOptimize(matrix->Row(0));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(contents.size()));
@@ -92,8 +88,8 @@ void BM_ParseMatrix(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseMatrix)->Arg(735)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The first load: the rows are new memory, so the reading also pays for the system handing it
-// out page by page.
+// The reading without row-by-row progress, in a fresh heap region each time: the reading also
+// pays for the system handing out the matrix page by page, as in a new process.
 void BM_ParseMatrixIntoNewRows(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::string contents;
@@ -104,12 +100,12 @@ void BM_ParseMatrixIntoNewRows(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         // Freed outside the timing; a fresh heap region each time, as in a new process.
-        auto rows = std::make_unique<TMatrixSingle>();
         malloc_trim(0);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(ReadMatrix(contents, n, *rows));
+        auto matrix = ReadMatrix(contents, n);
+        benchmark::DoNotOptimize(matrix->Row(0));
         state.PauseTiming();
-        rows.reset();
+        matrix.reset();
         malloc_trim(0);
         state.ResumeTiming();
     }
@@ -124,7 +120,6 @@ void BM_ReadAndParseMatrix(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string& path = files().path(n);
     std::size_t bytes = 0;
-    TMatrixSingle rows;
     for (auto _ : state) {
         FileText contents;
         if (!Files().Map(path, contents)) {
@@ -132,7 +127,7 @@ void BM_ReadAndParseMatrix(benchmark::State& state) {
             return;
         }
         bytes = contents.View().size();
-        benchmark::DoNotOptimize(ReadMatrix(contents.View(), n, rows, [] { return true; }));
+        benchmark::DoNotOptimize(ReadMatrix(contents.View(), n, [] { return true; }));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(bytes));

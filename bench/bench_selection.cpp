@@ -1,6 +1,6 @@
 #include "analysis/selection.h"
 #include "data/numbers.h"
-#include "syntheticmatrix.h"
+#include "synthetic_matrix.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,21 +10,18 @@ namespace {
 // The chosen descriptor moves on at every iteration, over the whole set.
 void RecomputeAll(benchmark::State& state, const ThresholdSet& thresholds) {
     const int n = static_cast<int>(state.range(0));
-    LoadSyntheticMatrix(n);
+    const Dataset dataset = SyntheticDataset(n);
     SetDecimalSeparator('.');
     const float levels[] = {ReadSingle(thresholds.positive), ReadSingle(thresholds.uncorrelated),
                             ReadSingle(thresholds.negative)};
     std::int32_t index = 0;
     double lines = 0;
     for (auto _ : state) {
-        SelectedIndex = index;
-        EntropyThreshold = 0.0f;
-        for (std::int32_t kind = KindPositive; kind <= KindNegative; ++kind) {
-            CorrThreshold = levels[kind - 1];
-            ComputeSelection(SelectedIndex, kind, EntropyThreshold, CorrThreshold);
-            const std::vector<std::string> built = BuildResultList(kind, SelectedIndex);
-            lines += static_cast<double>(built.size());
-            benchmark::DoNotOptimize(built.data());
+        for (std::size_t k = 0; k < kResultKinds.size(); ++k) {
+            const ResultList built =
+                SelectResults(dataset, index, kResultKinds[k], 0.0f, levels[k]);
+            lines += static_cast<double>(built.lines.size());
+            benchmark::DoNotOptimize(built.lines.data());
         }
         index = (index + 97) % n;
     }

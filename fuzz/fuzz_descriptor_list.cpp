@@ -1,6 +1,6 @@
 // Any descriptor list is read or refused with a message; nothing crashes, and what was read
 // before a failing line stays whole.
-#include "data/descriptorlist.h"
+#include "data/descriptor_list.h"
 #include "data/errors.h"
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    TVectorDesc records;
+    std::vector<Descriptor> records;
     try {
         ParseDescriptorList(text, "fuzz/properties.txt", records);
     } catch (const TessalyError& e) {

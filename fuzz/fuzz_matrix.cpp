@@ -1,10 +1,10 @@
 // The fast matrix reading gives, for any text, exactly what the plain rule gives: lines cut at
 // CR LF, LF or CR, fields cut by Split, each value read by ReadSingle. Same values, bit for bit,
 // and the same message for the first field that fails.
-#include "data/VarObject.h"
 #include "data/errors.h"
-#include "data/matrixreader.h"
+#include "data/matrix_reader.h"
 #include "data/numbers.h"
+#include "data/text_fields.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -37,7 +37,7 @@ std::vector<std::string_view> plainLines(std::string_view text) {
 // What the plain rule makes of the text: the rows, or the message of the first failing field
 // (nothing for a shape fault, whose message only the reader composes).
 struct Plain {
-    TMatrixSingle rows;
+    std::vector<std::vector<float>> rows;
     std::optional<std::string> conversionFailure;
     bool shapeFault = false;
 };
@@ -50,8 +50,8 @@ Plain plainRead(std::string_view text, std::int32_t count) {
             plain.shapeFault = true;
             return plain;
         }
-        const TVectorString fields = Split(lines[r], "\t");
-        TVectorSingle row(static_cast<std::size_t>(count));
+        const std::vector<std::string> fields = Split(lines[r], "\t");
+        std::vector<float> row(static_cast<std::size_t>(count));
         for (std::int32_t j = 0; j < count; ++j) {
             if (static_cast<std::size_t>(j) >= fields.size()) {
                 plain.shapeFault = true;
@@ -81,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     const Plain plain = plainRead(text, count);
-    TMatrixSingle rows;
+    std::optional<CorrelationMatrix> matrix;
     try {
-        ReadMatrix(text, count, rows);
+        matrix = ReadMatrix(text, count);
     } catch (const MatrixShapeError&) {
         if (!plain.shapeFault)
             std::abort();
@@ -93,11 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
-    if (plain.shapeFault || plain.conversionFailure || rows.size() != plain.rows.size())
+    if (plain.shapeFault || plain.conversionFailure || !matrix ||
+        matrix->Size() != plain.rows.size())
         std::abort();
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        if (rows[r].size() != plain.rows[r].size() ||
-            std::memcmp(rows[r].data(), plain.rows[r].data(), rows[r].size() * sizeof(float)) != 0)
+    for (std::size_t r = 0; r < plain.rows.size(); ++r)
+        if (std::memcmp(matrix->Row(r), plain.rows[r].data(), matrix->Size() * sizeof(float)) != 0)
             std::abort();
     return 0;
 }

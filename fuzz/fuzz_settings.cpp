@@ -1,7 +1,7 @@
 // Any settings file can be read, and saving what was read then reading the file again gives the
 // same folder.
-#include "app/appsettings.h"
-#include "data/fileaccess.h"
+#include "app/settings.h"
+#include "data/file_access.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -31,18 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.contents.assign(reinterpret_cast<const char*>(data), size);
     ScopedFileAccess scope(file);
 
-    TConfigurations first("/exe/");
-    const std::string folder = first.DataFolder;
+    Settings first("/exe/");
+    const std::string folder = first.dataFolder;
     first.Save();
 
-    TConfigurations second("/exe/");
+    Settings second("/exe/");
     // Values are written without quotes, so a folder that itself begins and ends with a quote,
     // or with a blank or control character (left after quotes were stripped), reads back
     // differently. The program never stores an empty folder.
     auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
     const bool stable = !folder.empty() && !blank(folder.front()) && !blank(folder.back()) &&
                         !(folder.size() >= 2 && folder.front() == '"' && folder.back() == '"');
-    if (stable && second.DataFolder != folder)
+    if (stable && second.dataFolder != folder)
         std::abort();
     return 0;
 }

@@ -1,6 +1,6 @@
 // Split keeps every character that is not a delimiter, in order, and drops at most one empty
 // last field.
-#include "data/VarObject.h"
+#include "data/text_fields.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const TVectorString fields = Split(text, "\t");
+    const std::vector<std::string> fields = Split(text, "\t");
     const auto tabs = static_cast<std::size_t>(CountDelimiter(text, "\t"));
     if (fields.size() != tabs + 1 && fields.size() != tabs)
         std::abort();

@@ -1,24 +1,19 @@
 #include "analysis/captions.h"
 
-#include "app/sharedstate.h"
 #include "data/numbers.h"
 
-#include <cstddef>
-
-std::string CorrelationTitle(std::int32_t matrixKind) {
-    switch (matrixKind) {
-    case 1:
+std::string CorrelationTitle(MatrixKind kind) {
+    switch (kind) {
+    case MatrixKind::Minimum:
         return "Tessaly for MIN matrix";
-    case 2:
+    case MatrixKind::Mean:
         return "Tessaly for MEAN matrix";
-    case 3:
-        return "Tessaly for MAX matrix";
-    default:
-        return "Tessaly";
+    case MatrixKind::Maximum:
+        break;
     }
+    return "Tessaly for MAX matrix";
 }
 
-std::string EntropyCaption(std::int32_t d) {
-    return "Entropy = " +
-           FormatNumber(Descriptors[static_cast<std::size_t>(d)].GetEntropy(MatrixKind - 1));
+std::string EntropyCaption(const Dataset& dataset, std::int32_t d) {
+    return "Entropy = " + FormatNumber(dataset.Entropy(d));
 }

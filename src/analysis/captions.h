@@ -1,11 +1,14 @@
 #pragma once
 
+// The correlation window's title and entropy caption.
+
+#include "data/dataset.h"
+
 #include <cstdint>
 #include <string>
 
-// The title of the correlation window for a matrix kind: "Tessaly for " + "MIN matrix",
-// "MEAN matrix" or "MAX matrix" (1, 2, 3).
-std::string CorrelationTitle(std::int32_t matrixKind);
+// "Tessaly for " + "MIN matrix", "MEAN matrix" or "MAX matrix".
+std::string CorrelationTitle(MatrixKind kind);
 
-// "Entropy = %7.3f" with the entropy of descriptor `d` for the loaded matrix.
-std::string EntropyCaption(std::int32_t d);
+// "Entropy = %7.3f" with the entropy of descriptor d for the dataset's matrix.
+std::string EntropyCaption(const Dataset& dataset, std::int32_t d);

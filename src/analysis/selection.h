@@ -1,42 +1,43 @@
 #pragma once
 
-#include "data/VarObject.h"
+// The three result lists of the correlation window: which descriptors pass a threshold for
+// a chosen descriptor, in display order, and their lines.
 
+#include "data/dataset.h"
+
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The three kinds of result, numbered as every caller numbers them.
-inline constexpr std::int32_t KindPositive = 1;     // c >= threshold, strongest first
-inline constexpr std::int32_t KindUncorrelated = 2; // |c| <= threshold, nearest to zero first
-inline constexpr std::int32_t KindNegative = 3;     // c <= threshold, most negative first
+enum class ResultKind {
+    Positive = 1,     // c >= threshold, strongest first
+    Uncorrelated = 2, // |c| <= threshold, nearest to zero first
+    Negative = 3,     // c <= threshold, most negative first
+};
 
-// The selection state, one instance for the whole run. The window writes the inputs before
-// every computation; the detail report reads the lists and their display orders.
-extern std::int32_t SelectedIndex; // descriptor number of the chosen descriptor
-extern float EntropyThreshold;     // minimum entropy of a listed candidate
-extern float CorrThreshold;        // threshold of the most recently computed kind
-extern TVectorInteger PosList;     // descriptor numbers that passed, ascending
-extern TVectorInteger NoCorrList;
-extern TVectorInteger NegList;
-extern TVectorInteger PosOrder; // positions in the list above, in display order
-extern TVectorInteger NoCorrOrder;
-extern TVectorInteger NegOrder;
+inline constexpr std::array<ResultKind, 3> kResultKinds{
+    ResultKind::Positive, ResultKind::Uncorrelated, ResultKind::Negative};
 
-// The list and the display order of one kind (1, 2 or 3).
-TVectorInteger& SelectionList(std::int32_t kind);
-TVectorInteger& DisplayOrder(std::int32_t kind);
+struct ResultList {
+    ResultKind kind = ResultKind::Positive;
+    std::int32_t chosen = 0;               // the descriptor the list is about
+    std::vector<std::int32_t> descriptors; // descriptor numbers, top line first
+    std::vector<std::string> lines;        // "%7.3f  -  %s": signed correlation, symbol
+};
 
-// Keeps in the list of `kind` every descriptor j other than `index` whose entropy for the loaded
-// matrix is at least `entropyThreshold` and whose correlation Correlations[j][index] passes the
-// test of the kind against `corrThreshold`. Equality passes. The other two kinds are untouched.
-void ComputeSelection(std::int32_t index, std::int32_t kind, float entropyThreshold,
-                      float corrThreshold);
+// Every descriptor j other than chosen whose entropy for the dataset's matrix is at least
+// entropyThreshold and whose correlation in row j, column chosen passes the test of kind against
+// corrThreshold, ascending. Equality passes; the candidate's own entropy decides.
+std::vector<std::int32_t> ComputeSelection(const Dataset& dataset, std::int32_t chosen,
+                                           ResultKind kind, float entropyThreshold,
+                                           float corrThreshold);
 
-// The lines of the list box of `kind`, top to bottom ("%7.3f  -  %s": the signed correlation
-// with `index`, then the symbol), and the new display order of the kind. An empty selection
-// gives no line and leaves the former display order as it was.
-std::vector<std::string> BuildResultList(std::int32_t kind, std::int32_t index);
+// The selection ordered for display (SortIndex on the correlation, or on its magnitude for
+// the uncorrelated kind), with one line per descriptor.
+ResultList BuildResultList(const Dataset& dataset, std::int32_t chosen, ResultKind kind,
+                           const std::vector<std::int32_t>& selection);
 
-// Back to the start-up state: no descriptor chosen, zero thresholds, all lists empty.
-void ResetSelectionState();
+// ComputeSelection, then BuildResultList.
+ResultList SelectResults(const Dataset& dataset, std::int32_t chosen, ResultKind kind,
+                         float entropyThreshold, float corrThreshold);

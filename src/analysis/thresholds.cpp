@@ -1,9 +1,9 @@
 #include "analysis/thresholds.h"
 
-#include "analysis/selection.h"
+#include "data/numbers.h"
 
 #include <array>
-#include <stdexcept>
+#include <cstddef>
 
 namespace {
 
@@ -16,26 +16,47 @@ constexpr std::array<std::string_view, 8> kNegative{"-1.00", "-0.99", "-0.95", "
 constexpr std::array<std::string_view, 10> kEntropy{"0.0", "0.1", "0.2", "0.3", "0.4",
                                                     "0.5", "0.6", "0.7", "0.8", "0.9"};
 
-const TThresholdChoices kPositiveChoices{kPositive, 3};
-const TThresholdChoices kUncorrelatedChoices{kUncorrelated, 2};
-const TThresholdChoices kNegativeChoices{kNegative, 3};
-const TThresholdChoices kEntropyChoices{kEntropy, 0};
+const ThresholdChoices kPositiveChoices{kPositive, 3};
+const ThresholdChoices kUncorrelatedChoices{kUncorrelated, 2};
+const ThresholdChoices kNegativeChoices{kNegative, 3};
+const ThresholdChoices kEntropyChoices{kEntropy, 0};
+
+float defaultOf(const ThresholdChoices& choices) {
+    return ReadSingle(choices.items[static_cast<std::size_t>(choices.defaultItem)]);
+}
 
 } // namespace
 
-const TThresholdChoices& CorrelationChoices(std::int32_t kind) {
+const ThresholdChoices& CorrelationChoices(ResultKind kind) {
     switch (kind) {
-    case KindPositive:
+    case ResultKind::Positive:
         return kPositiveChoices;
-    case KindUncorrelated:
+    case ResultKind::Uncorrelated:
         return kUncorrelatedChoices;
-    case KindNegative:
-        return kNegativeChoices;
-    default:
-        throw std::invalid_argument("result kind must be 1, 2 or 3");
+    case ResultKind::Negative:
+        break;
     }
+    return kNegativeChoices;
 }
 
-const TThresholdChoices& EntropyChoices() {
+const ThresholdChoices& EntropyChoices() {
     return kEntropyChoices;
+}
+
+float Thresholds::For(ResultKind kind) const {
+    switch (kind) {
+    case ResultKind::Positive:
+        return positive;
+    case ResultKind::Uncorrelated:
+        return uncorrelated;
+    case ResultKind::Negative:
+        break;
+    }
+    return negative;
+}
+
+Thresholds DefaultThresholds() {
+    return {defaultOf(CorrelationChoices(ResultKind::Positive)),
+            defaultOf(CorrelationChoices(ResultKind::Uncorrelated)),
+            defaultOf(CorrelationChoices(ResultKind::Negative)), defaultOf(EntropyChoices())};
 }

@@ -1,17 +1,30 @@
 #pragma once
 
+// The fixed choices of the threshold selectors, and one set of thresholds as a value.
+
+#include "analysis/selection.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-// The fixed choices of a threshold selector, top to bottom, and the one chosen at first.
-struct TThresholdChoices {
-    std::span<const std::string_view> Items;
-    std::int32_t DefaultItem; // 0-based position in Items
+// The choices of one selector, top to bottom, and the one chosen at first.
+struct ThresholdChoices {
+    std::span<const std::string_view> items;
+    std::int32_t defaultItem; // 0-based position in items
 };
 
-// The correlation thresholds of kind 1 (positive), 2 (uncorrelated) or 3 (negative).
-const TThresholdChoices& CorrelationChoices(std::int32_t kind);
+const ThresholdChoices& CorrelationChoices(ResultKind kind);
+const ThresholdChoices& EntropyChoices();
 
-// The entropy thresholds.
-const TThresholdChoices& EntropyChoices();
+struct Thresholds {
+    float positive;
+    float uncorrelated;
+    float negative;
+    float entropy;
+
+    float For(ResultKind kind) const;
+};
+
+// The thresholds the correlation window starts with.
+Thresholds DefaultThresholds();

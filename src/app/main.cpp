@@ -1,5 +1,5 @@
 #include "analysis/selection.h"
-#include "app/appsettings.h"
+#include "app/settings.h"
 #include "app/sharedstate.h"
 #include "data/numbers.h"
 #include "ui/Unit1.h"

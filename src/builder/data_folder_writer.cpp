@@ -1,7 +1,7 @@
 #include "builder/data_folder_writer.h"
 
 #include "data/errors.h"
-#include "data/fileaccess.h"
+#include "data/file_access.h"
 
 #include <cerrno>
 #include <charconv>

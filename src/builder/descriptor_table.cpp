@@ -2,7 +2,7 @@
 
 #include "builder/parallel.h"
 #include "data/errors.h"
-#include "data/fileaccess.h"
+#include "data/file_access.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "builder/names_file.h"
 
 #include "data/errors.h"
-#include "data/fileaccess.h"
+#include "data/file_access.h"
 
 namespace tessaly {
 

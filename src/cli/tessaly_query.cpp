@@ -1,8 +1,7 @@
 // tessaly-query: the three result lists of the correlation window, for scripts.
 #include "analysis/query.h"
-#include "app/sharedstate.h"
+#include "data/dataset_loader.h"
 #include "data/errors.h"
-#include "data/loader.h"
 #include "data/numbers.h"
 
 #include <cstdio>
@@ -90,34 +89,34 @@ int main(int argc, char* argv[]) {
         if (!options.count(required))
             fail(std::string(required) + " is required (see --help)");
 
-    std::int32_t kind = 0;
+    MatrixKind kind = MatrixKind::Minimum;
     const std::string& matrix = options["--matrix"];
     if (matrix == "min")
-        kind = 1;
+        kind = MatrixKind::Minimum;
     else if (matrix == "mean")
-        kind = 2;
+        kind = MatrixKind::Mean;
     else if (matrix == "max")
-        kind = 3;
+        kind = MatrixKind::Maximum;
     else
         fail("--matrix must be min, mean or max, not \"" + matrix + "\"");
 
-    TQueryFormat format = TQueryFormat::Lines;
+    QueryFormat format = QueryFormat::Lines;
     if (options.count("--format")) {
         if (options["--format"] == "tsv")
-            format = TQueryFormat::Tsv;
+            format = QueryFormat::Tsv;
         else if (options["--format"] != "lines")
             fail("--format must be lines or tsv, not \"" + options["--format"] + "\"");
     }
 
-    TQueryThresholds thresholds = DefaultQueryThresholds();
+    Thresholds thresholds = DefaultThresholds();
     if (options.count("--pos"))
-        thresholds.Positive = threshold("--pos", options["--pos"]);
+        thresholds.positive = threshold("--pos", options["--pos"]);
     if (options.count("--nocorr"))
-        thresholds.Uncorrelated = threshold("--nocorr", options["--nocorr"]);
+        thresholds.uncorrelated = threshold("--nocorr", options["--nocorr"]);
     if (options.count("--neg"))
-        thresholds.Negative = threshold("--neg", options["--neg"]);
+        thresholds.negative = threshold("--neg", options["--neg"]);
     if (options.count("--entropy"))
-        thresholds.Entropy = threshold("--entropy", options["--entropy"]);
+        thresholds.entropy = threshold("--entropy", options["--entropy"]);
 
     std::string folder = options["--data"];
     if (folder.empty())
@@ -125,23 +124,19 @@ int main(int argc, char* argv[]) {
     if (folder.back() != '/')
         folder += '/';
 
+    Dataset data;
     try {
-        DataSet data = ReadDataFolder(folder, kind);
-        Descriptors = std::move(data.Descriptors);
-        DescriptorCount = static_cast<std::int32_t>(Descriptors.size());
-        Correlations = std::move(data.Correlations);
-        MatrixKind = data.MatrixKind;
-        DataPath = folder;
+        data = ReadDataFolder(folder, kind);
     } catch (const std::exception& e) {
         fail(e.what());
     }
 
-    const std::optional<std::int32_t> index = FindDescriptor(options["--descriptor"]);
+    const std::optional<std::int32_t> index = FindDescriptor(data, options["--descriptor"]);
     if (!index)
         fail("no descriptor with the symbol \"" + options["--descriptor"] + "\" in " + folder +
              "properties.txt");
 
-    const std::string out = RunQuery(*index, thresholds, format);
+    const std::string out = RunQuery(data, *index, thresholds, format);
     if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
         return 1;
     return 0;

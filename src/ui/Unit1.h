@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/loader.h"
+#include "data/dataset_loader.h"
 
 #include <QString>
 #include <QWidget>

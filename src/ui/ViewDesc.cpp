@@ -1,6 +1,6 @@
 #include "ui/ViewDesc.h"
 
-#include "analysis/report.h"
+#include "analysis/detail_report.h"
 #include "ui/art.h"
 #include "ui/clicklabel.h"
 #include "ui/displaytext.h"

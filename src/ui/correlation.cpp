@@ -1,7 +1,7 @@
 #include "ui/correlation.h"
 
 #include "analysis/captions.h"
-#include "analysis/report.h"
+#include "analysis/detail_report.h"
 #include "analysis/selection.h"
 #include "analysis/thresholds.h"
 #include "app/sharedstate.h"

@@ -1,56 +1,60 @@
 #include "analysis/captions.h"
 #include "analysis/selection.h"
 #include "analysis/thresholds.h"
-#include "selectionfixture.h"
+#include "selection_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 using Lines = std::vector<std::string>;
+using Numbers = std::vector<std::int32_t>;
 
-// Lists hold column 0 of rows j (so X2 is in and X11 is not), ascending, without X0 itself;
-// X8 sits exactly at the entropy threshold and X9 under it for the mean matrix.
+// Lists hold column 0 of rows j (so X2 is in and X11 is not) without X0 itself; X8 sits
+// exactly at the entropy threshold and X9 under it for the mean matrix.
 TEST(Selection, DefaultThresholdsOnTheFixture) {
-    LoadSelectionFixture();
-    EXPECT_EQ(Recompute(KindPositive, "0.90"),
-              (Lines{"  0.950  -  X2", "  0.900  -  X1", "  0.900  -  X3"}));
-    EXPECT_EQ(PosList, (TVectorInteger{1, 2, 3}));
-    EXPECT_EQ(PosOrder, (TVectorInteger{1, 0, 2}));
+    const Dataset data = SelectionFixture();
+    const ResultList positive = Recompute(data, ResultKind::Positive, "0.90");
+    EXPECT_EQ(positive.lines, (Lines{"  0.950  -  X2", "  0.900  -  X1", "  0.900  -  X3"}));
+    EXPECT_EQ(positive.descriptors, (Numbers{2, 1, 3}));
+    EXPECT_EQ(positive.chosen, 0);
 
     // Keys are magnitudes: +0.05 and -0.05 share one block, ordered as the index sort leaves
     // it (X10 before X6, which a stable sort would not give); -0.10 meets the threshold.
-    EXPECT_EQ(Recompute(KindUncorrelated, "0.10"),
+    const ResultList uncorrelated = Recompute(data, ResultKind::Uncorrelated, "0.10");
+    EXPECT_EQ(uncorrelated.lines,
               (Lines{"  0.050  -  X4", "  0.050  -  X10", " -0.050  -  X6", " -0.100  -  X5"}));
-    EXPECT_EQ(NoCorrList, (TVectorInteger{4, 5, 6, 10}));
-    EXPECT_EQ(NoCorrOrder, (TVectorInteger{0, 3, 2, 1}));
+    EXPECT_EQ(uncorrelated.descriptors, (Numbers{4, 10, 6, 5}));
 
-    EXPECT_EQ(Recompute(KindNegative, "-0.90"), (Lines{" -0.950  -  X8", " -0.900  -  X7"}));
-    EXPECT_EQ(NegList, (TVectorInteger{7, 8}));
-    EXPECT_EQ(NegOrder, (TVectorInteger{1, 0}));
+    const ResultList negative = Recompute(data, ResultKind::Negative, "-0.90");
+    EXPECT_EQ(negative.lines, (Lines{" -0.950  -  X8", " -0.900  -  X7"}));
+    EXPECT_EQ(negative.descriptors, (Numbers{8, 7}));
+    // The selection step alone keeps the descriptor order.
+    EXPECT_EQ(
+        ComputeSelection(data, 0, ResultKind::Uncorrelated, ReadSingle("0.2"), ReadSingle("0.10")),
+        (Numbers{4, 5, 6, 10}));
 }
 
-// The candidate's entropy for the loaded matrix decides: X9 passes under the minimum and
+// The candidate's entropy for the dataset's matrix decides: X9 passes under the minimum and
 // maximum matrices, X8 only under the mean one.
 TEST(Selection, EntropyFollowsTheLoadedMatrix) {
-    for (int kind : {1, 3}) {
-        LoadSelectionFixture(kind);
-        Recompute(KindPositive, "0.90");
-        EXPECT_EQ(PosList, (TVectorInteger{1, 2, 3, 9})) << "matrix " << kind;
-        Recompute(KindNegative, "-0.90");
-        EXPECT_EQ(NegList, (TVectorInteger{7})) << "matrix " << kind;
+    const auto selected = [](const Dataset& data, ResultKind kind, const char* threshold,
+                             const char* entropy = "0.2") {
+        return ComputeSelection(data, 0, kind, ReadSingle(entropy), ReadSingle(threshold));
+    };
+    for (MatrixKind kind : {MatrixKind::Minimum, MatrixKind::Maximum}) {
+        const Dataset data = SelectionFixture(kind);
+        EXPECT_EQ(selected(data, ResultKind::Positive, "0.90"), (Numbers{1, 2, 3, 9}));
+        EXPECT_EQ(selected(data, ResultKind::Negative, "-0.90"), (Numbers{7}));
     }
-    LoadSelectionFixture(2);
-    Recompute(KindPositive, "0.90", "0.0");
-    EXPECT_EQ(PosList, (TVectorInteger{1, 2, 3, 9}));
-    Recompute(KindPositive, "0.90", "0.3");
-    EXPECT_EQ(PosList, (TVectorInteger{1, 2, 3}));
-    Recompute(KindPositive, "0.90", "0.4");
-    EXPECT_EQ(PosList, (TVectorInteger{1, 3}));
+    const Dataset mean = SelectionFixture(MatrixKind::Mean);
+    EXPECT_EQ(selected(mean, ResultKind::Positive, "0.90", "0.0"), (Numbers{1, 2, 3, 9}));
+    EXPECT_EQ(selected(mean, ResultKind::Positive, "0.90", "0.3"), (Numbers{1, 2, 3}));
+    EXPECT_EQ(selected(mean, ResultKind::Positive, "0.90", "0.4"), (Numbers{1, 3}));
 }
 
 struct ThresholdCase {
-    std::int32_t kind;
+    ResultKind kind;
     const char* threshold;
     const char* value;
     bool listed;
@@ -58,97 +62,85 @@ struct ThresholdCase {
 
 // Equality passes in all three tests; the values are read the way the matrix file is read.
 TEST(Selection, ThresholdsAreMetByEquality) {
+    constexpr ResultKind P = ResultKind::Positive;
+    constexpr ResultKind U = ResultKind::Uncorrelated;
+    constexpr ResultKind N = ResultKind::Negative;
     const ThresholdCase cases[] = {
-        {1, "0.90", "0.90", true},    {1, "0.90", "0.8999", false},
-        {1, "1.00", "1.00", true},    {1, "1.00", "0.9999", false},
-        {2, "0.10", "0.10", true},    {2, "0.10", "-0.10", true},
-        {2, "0.10", "0.1001", false}, {2, "0.10", "-0.1001", false},
-        {3, "-0.90", "-0.90", true},  {3, "-0.90", "-0.8999", false},
-        {3, "-1.00", "-1.00", true},  {3, "-1.00", "-0.9999", false},
+        {P, "0.90", "0.90", true},    {P, "0.90", "0.8999", false},
+        {P, "1.00", "1.00", true},    {P, "1.00", "0.9999", false},
+        {U, "0.10", "0.10", true},    {U, "0.10", "-0.10", true},
+        {U, "0.10", "0.1001", false}, {U, "0.10", "-0.1001", false},
+        {N, "-0.90", "-0.90", true},  {N, "-0.90", "-0.8999", false},
+        {N, "-1.00", "-1.00", true},  {N, "-1.00", "-0.9999", false},
     };
     for (const ThresholdCase& c : cases) {
-        LoadSelectionFixture();
-        Correlations[1][0] = ReadSingle(c.value);
-        Recompute(c.kind, c.threshold);
-        const TVectorInteger& list = SelectionList(c.kind);
-        const bool listed = std::find(list.begin(), list.end(), 1) != list.end();
-        EXPECT_EQ(listed, c.listed)
-            << "kind " << c.kind << " threshold " << c.threshold << " value " << c.value;
+        Dataset data = SelectionFixture();
+        data.matrices[KindIndex(data.kind)](1, 0) = ReadSingle(c.value);
+        const Numbers listed = Recompute(data, c.kind, c.threshold).descriptors;
+        EXPECT_EQ(std::find(listed.begin(), listed.end(), 1) != listed.end(), c.listed)
+            << "kind " << static_cast<int>(c.kind) << " threshold " << c.threshold << " value "
+            << c.value;
     }
 }
 
-TEST(Selection, OneKindLeavesTheOtherTwoAlone) {
-    LoadSelectionFixture();
-    for (std::int32_t kind : {KindPositive, KindUncorrelated, KindNegative})
-        Recompute(kind,
-                  CorrelationChoices(kind).Items[CorrelationChoices(kind).DefaultItem].data());
-    const TVectorInteger pos = PosList, posOrder = PosOrder;
-    const TVectorInteger neg = NegList, negOrder = NegOrder;
-
-    Recompute(KindUncorrelated, "0.05");
-    EXPECT_EQ(NoCorrList, (TVectorInteger{4, 6, 10}));
-    EXPECT_EQ(PosList, pos);
-    EXPECT_EQ(PosOrder, posOrder);
-    EXPECT_EQ(NegList, neg);
-    EXPECT_EQ(NegOrder, negOrder);
-}
-
-// An empty selection shows nothing and keeps the former order; one hit gives order {0}.
 TEST(Selection, EmptyAndSingleSelections) {
-    LoadSelectionFixture();
-    Recompute(KindPositive, "0.90");
-    EXPECT_EQ(Recompute(KindPositive, "1.00"), (Lines{}));
-    EXPECT_TRUE(PosList.empty());
-    EXPECT_EQ(PosOrder, (TVectorInteger{1, 0, 2}));
+    const Dataset data = SelectionFixture();
+    const ResultList none = Recompute(data, ResultKind::Positive, "1.00");
+    EXPECT_TRUE(none.lines.empty());
+    EXPECT_TRUE(none.descriptors.empty());
 
-    EXPECT_EQ(Recompute(KindPositive, "0.99", "0.0"), (Lines{"  0.990  -  X9"}));
-    EXPECT_EQ(PosOrder, (TVectorInteger{0}));
+    const ResultList one = Recompute(data, ResultKind::Positive, "0.99", "0.0");
+    EXPECT_EQ(one.lines, (Lines{"  0.990  -  X9"}));
+    EXPECT_EQ(one.descriptors, (Numbers{9}));
 }
 
 TEST(Selection, ChosenDescriptorIsNeverListed) {
-    LoadSelectionFixture();
-    for (std::int32_t index = 0; index < DescriptorCount; ++index) {
-        for (std::int32_t kind : {KindPositive, KindUncorrelated, KindNegative}) {
+    const Dataset data = SelectionFixture();
+    for (std::int32_t chosen = 0; chosen < data.Count(); ++chosen) {
+        for (ResultKind kind : kResultKinds) {
             // Thresholds that pass every correlation, the diagonal 1 included.
-            const float threshold = kind == KindPositive ? -1.0f : 1.0f;
-            ComputeSelection(index, kind, 0.0f, threshold);
-            const TVectorInteger& list = SelectionList(kind);
-            EXPECT_EQ(list.size(), static_cast<std::size_t>(DescriptorCount - 1));
-            EXPECT_EQ(std::find(list.begin(), list.end(), index), list.end());
+            const float threshold = kind == ResultKind::Positive ? -1.0f : 1.0f;
+            const Numbers list = ComputeSelection(data, chosen, kind, 0.0f, threshold);
+            EXPECT_EQ(list.size(), static_cast<std::size_t>(data.Count() - 1));
+            EXPECT_EQ(std::find(list.begin(), list.end(), chosen), list.end());
         }
     }
 }
 
 TEST(Selection, LinesUseTheLocaleSeparator) {
-    LoadSelectionFixture();
+    const Dataset data = SelectionFixture();
     SetDecimalSeparator(',');
-    const Lines lines = Recompute(KindNegative, "-0.90");
+    const Lines lines = Recompute(data, ResultKind::Negative, "-0.90").lines;
     SetDecimalSeparator('.');
     EXPECT_EQ(lines, (Lines{" -0,950  -  X8", " -0,900  -  X7"}));
 }
 
 // The fixed texts convert under either separator, and the defaults are the documented ones.
 TEST(Selection, ThresholdChoices) {
+    const ThresholdChoices* all[] = {&CorrelationChoices(ResultKind::Positive),
+                                     &CorrelationChoices(ResultKind::Uncorrelated),
+                                     &CorrelationChoices(ResultKind::Negative), &EntropyChoices()};
     for (char separator : {'.', ','}) {
         SetDecimalSeparator(separator);
-        for (const TThresholdChoices* choices : {&CorrelationChoices(1), &CorrelationChoices(2),
-                                                 &CorrelationChoices(3), &EntropyChoices()})
-            for (std::string_view item : choices->Items)
+        for (const ThresholdChoices* choices : all)
+            for (std::string_view item : choices->items)
                 EXPECT_NO_THROW(ReadSingle(item)) << item;
     }
     SetDecimalSeparator('.');
-    EXPECT_EQ(CorrelationChoices(1).Items[CorrelationChoices(1).DefaultItem], "0.90");
-    EXPECT_EQ(CorrelationChoices(2).Items[CorrelationChoices(2).DefaultItem], "0.10");
-    EXPECT_EQ(CorrelationChoices(3).Items[CorrelationChoices(3).DefaultItem], "-0.90");
-    EXPECT_EQ(EntropyChoices().Items[EntropyChoices().DefaultItem], "0.0");
+    const char* defaults[] = {"0.90", "0.10", "-0.90", "0.0"};
+    for (std::size_t i = 0; i < std::size(all); ++i)
+        EXPECT_EQ(all[i]->items[static_cast<std::size_t>(all[i]->defaultItem)], defaults[i]);
+    const Thresholds thresholds = DefaultThresholds();
+    EXPECT_EQ(thresholds.For(ResultKind::Positive), ReadSingle("0.90"));
+    EXPECT_EQ(thresholds.For(ResultKind::Uncorrelated), ReadSingle("0.10"));
+    EXPECT_EQ(thresholds.For(ResultKind::Negative), ReadSingle("-0.90"));
+    EXPECT_EQ(thresholds.entropy, 0.0f);
 }
 
 TEST(Captions, TitleAndEntropyCaption) {
-    LoadSelectionFixture(1);
-    EXPECT_EQ(CorrelationTitle(1), "Tessaly for MIN matrix");
-    EXPECT_EQ(CorrelationTitle(2), "Tessaly for MEAN matrix");
-    EXPECT_EQ(CorrelationTitle(3), "Tessaly for MAX matrix");
-    EXPECT_EQ(EntropyCaption(9), "Entropy =   0.823");
-    MatrixKind = 3;
-    EXPECT_EQ(EntropyCaption(9), "Entropy =   0.600");
+    EXPECT_EQ(CorrelationTitle(MatrixKind::Minimum), "Tessaly for MIN matrix");
+    EXPECT_EQ(CorrelationTitle(MatrixKind::Mean), "Tessaly for MEAN matrix");
+    EXPECT_EQ(CorrelationTitle(MatrixKind::Maximum), "Tessaly for MAX matrix");
+    EXPECT_EQ(EntropyCaption(SelectionFixture(MatrixKind::Minimum), 9), "Entropy =   0.823");
+    EXPECT_EQ(EntropyCaption(SelectionFixture(MatrixKind::Maximum), 9), "Entropy =   0.600");
 }

@@ -1,5 +1,5 @@
 // The bundled data folder sample/nci, read the way the program reads it.
-#include "data/loader.h"
+#include "data/dataset_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,37 +9,37 @@
 
 TEST(BundledData, LoadsAsTheProgramReadsIt) {
     const std::string folder = std::string(TESSALY_SAMPLE_DIR) + "/";
-    std::set<std::string> symbols;
-    TMatrixSingle kinds[3];
-    for (std::int32_t kind = 1; kind <= 3; ++kind) {
-        const DataSet data = ReadDataFolder(folder, kind);
-        ASSERT_GT(data.Descriptors.size(), 400u);
-        const std::size_t n = data.Descriptors.size();
-        ASSERT_EQ(data.Correlations.size(), n);
+    const Dataset data = ReadDataFolder(folder, MatrixKind::Minimum, MatrixSet::All);
+    ASSERT_GT(data.descriptors.size(), 400u);
+    const std::size_t n = data.descriptors.size();
+    for (MatrixKind kind : kMatrixKinds) {
+        const CorrelationMatrix& m = data.Matrix(kind);
+        ASSERT_EQ(m.Size(), n);
         for (std::size_t i = 0; i < n; ++i) {
-            ASSERT_EQ(data.Correlations[i].size(), n);
-            EXPECT_EQ(data.Correlations[i][i], 1.0f);
+            EXPECT_EQ(m(i, i), 1.0f);
             for (std::size_t j = 0; j < i; ++j) {
-                ASSERT_EQ(data.Correlations[i][j], data.Correlations[j][i]) << i << "," << j;
-                ASSERT_LE(std::abs(data.Correlations[i][j]), 1.0f);
+                ASSERT_EQ(m(i, j), m(j, i)) << i << "," << j;
+                ASSERT_LE(std::abs(m(i, j)), 1.0f);
             }
         }
-        for (const TDesc& d : data.Descriptors) {
-            EXPECT_FALSE(d.Symbol.empty());
-            EXPECT_FALSE(d.FullName.empty());
-            EXPECT_GE(d.GetEntropy(0), 0.0f);
-            EXPECT_LE(d.GetEntropy(0), d.GetEntropy(1));
-            EXPECT_LE(d.GetEntropy(1), d.GetEntropy(2));
-            EXPECT_LE(d.GetEntropy(2), 1.0f);
-            if (kind == 1)
-                symbols.insert(d.Symbol);
-        }
-        kinds[kind - 1] = data.Correlations;
     }
-    EXPECT_EQ(symbols.size(), kinds[0].size()) << "symbols are unique";
-    for (std::size_t i = 0; i < kinds[0].size(); ++i)
-        for (std::size_t j = 0; j < kinds[0].size(); ++j) {
-            ASSERT_LE(kinds[0][i][j], kinds[1][i][j]) << i << "," << j;
-            ASSERT_LE(kinds[1][i][j], kinds[2][i][j]) << i << "," << j;
+    std::set<std::string> symbols;
+    for (const Descriptor& d : data.descriptors) {
+        EXPECT_FALSE(d.symbol.empty());
+        EXPECT_FALSE(d.fullName.empty());
+        EXPECT_GE(d.Entropy(MatrixKind::Minimum), 0.0f);
+        EXPECT_LE(d.Entropy(MatrixKind::Minimum), d.Entropy(MatrixKind::Mean));
+        EXPECT_LE(d.Entropy(MatrixKind::Mean), d.Entropy(MatrixKind::Maximum));
+        EXPECT_LE(d.Entropy(MatrixKind::Maximum), 1.0f);
+        symbols.insert(d.symbol);
+    }
+    EXPECT_EQ(symbols.size(), n) << "symbols are unique";
+    const CorrelationMatrix& low = data.Matrix(MatrixKind::Minimum);
+    const CorrelationMatrix& mean = data.Matrix(MatrixKind::Mean);
+    const CorrelationMatrix& high = data.Matrix(MatrixKind::Maximum);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) {
+            ASSERT_LE(low(i, j), mean(i, j)) << i << "," << j;
+            ASSERT_LE(mean(i, j), high(i, j)) << i << "," << j;
         }
 }

@@ -1,6 +1,6 @@
 #include "builder/data_folder_writer.h"
 #include "data/errors.h"
-#include "data/fileaccess.h"
+#include "data/file_access.h"
 
 #include <gtest/gtest.h>
 

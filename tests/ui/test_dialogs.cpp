@@ -1,5 +1,5 @@
 #include "ui/prompts.h"
-#include "widgetdriver.h"
+#include "widget_driver.h"
 
 #include <QLabel>
 #include <QMessageBox>

@@ -1,0 +1,71 @@
+#include "analysis/selection.h"
+#include "data/numbers.h"
+#include "synthetic_matrix.h"
+#include "ui/correlation.h"
+#include "ui/resultlist.h"
+#include "ui/searchcombo.h"
+
+#include <QApplication>
+#include <QComboBox>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A user's choice of descriptor in the shown correlation window: labels set, the three kinds
+// computed and the three real list boxes refilled. With "paint", the pending layout and painting
+// of the window are included as well.
+void WindowRecompute(benchmark::State& state, const ThresholdSet& thresholds, bool paint) {
+    const int n = static_cast<int>(state.range(0));
+    LoadSyntheticMatrix(n);
+    TfrmCorrelation window;
+    window.show();
+    QApplication::processEvents();
+    window.Combo_CorrPos->setCurrentIndex(thresholds.positiveItem);
+    window.Combo_NoCorr->setCurrentIndex(thresholds.uncorrelatedItem);
+    window.Combo_CorrNeg->setCurrentIndex(thresholds.negativeItem);
+    int index = 0;
+    double lines = 0;
+    for (auto _ : state) {
+        window.Combo_Desc->setCurrentIndex(index);
+        window.Combo_DescChange();
+        if (paint)
+            QApplication::processEvents();
+        lines += static_cast<double>(window.List_CorrPos->count() + window.List_NoCorr->count() +
+                                     window.List_CorrNeg->count());
+        index = (index + 97) % n;
+    }
+    state.counters["lines"] = benchmark::Counter(lines, benchmark::Counter::kAvgIterations);
+}
+
+void BM_WindowRecompute_Default(benchmark::State& state) {
+    WindowRecompute(state, kDefaultThresholds, false);
+}
+void BM_WindowRecompute_Widest(benchmark::State& state) {
+    WindowRecompute(state, kWidestThresholds, false);
+}
+void BM_WindowRecomputeAndPaint_Default(benchmark::State& state) {
+    WindowRecompute(state, kDefaultThresholds, true);
+}
+void BM_WindowRecomputeAndPaint_Widest(benchmark::State& state) {
+    WindowRecompute(state, kWidestThresholds, true);
+}
+BENCHMARK(BM_WindowRecompute_Default)->Arg(735)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowRecompute_Widest)->Arg(735)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowRecomputeAndPaint_Default)->Arg(735)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowRecomputeAndPaint_Widest)->Arg(735)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetDecimalSeparator('.');
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// A synthetic dataset of any size, and the threshold sets the selection benchmarks use.
+
+#include "data/dataset.h"
+
+#include <cmath>
+#include <cstddef>
+#include <random>
+#include <string>
+#include <vector>
+
+// A dataset of n descriptors whose correlations come from clustered factor
+// loadings: descriptors of one cluster correlate strongly, others spread over [-1, 1], much as
+// real descriptor sets do. Entropies are uniform in [0, 1]. The same n gives the same data.
+inline Dataset SyntheticDataset(int n, MatrixKind kind = MatrixKind::Mean) {
+    constexpr int factors = 8;
+    constexpr int clusters = 60;
+    std::mt19937 random(20240501u + static_cast<unsigned>(n));
+    std::normal_distribution<float> normal(0.0f, 1.0f);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_int_distribution<int> cluster(0, clusters - 1);
+
+    std::vector<std::vector<float>> centres(clusters, std::vector<float>(factors));
+    for (auto& centre : centres)
+        for (float& x : centre)
+            x = normal(random);
+    std::vector<std::vector<float>> loadings(static_cast<std::size_t>(n),
+                                             std::vector<float>(factors));
+    for (auto& loading : loadings) {
+        const auto& centre = centres[static_cast<std::size_t>(cluster(random))];
+        const float spread = 0.15f + unit(random);
+        float norm = 0.0f;
+        for (int k = 0; k < factors; ++k) {
+            loading[k] = centre[k] + spread * normal(random);
+            norm += loading[k] * loading[k];
+        }
+        for (float& x : loading)
+            x /= std::sqrt(norm);
+    }
+
+    Dataset dataset;
+    dataset.folder = "synthetic/";
+    dataset.kind = kind;
+    CorrelationMatrix matrix(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < loadings.size(); ++i)
+        for (std::size_t j = 0; j < loadings.size(); ++j) {
+            float c = 0.0f;
+            for (int k = 0; k < factors; ++k)
+                c += loadings[i][k] * loadings[j][k];
+            // Stored with four decimals, as the data files hold them.
+            matrix(i, j) = i == j ? 1.0f : std::round(c * 10000.0f) / 10000.0f;
+        }
+    dataset.matrices[KindIndex(kind)] = std::move(matrix);
+    dataset.descriptors.resize(static_cast<std::size_t>(n));
+    for (int d = 0; d < n; ++d) {
+        Descriptor& desc = dataset.descriptors[static_cast<std::size_t>(d)];
+        desc.symbol = "D" + std::to_string(d);
+        desc.fullName = "Synthetic descriptor number " + std::to_string(d);
+        for (float& entropy : desc.entropies)
+            entropy = unit(random);
+    }
+    return dataset;
+}
+
+// Threshold sets: the defaults, and the widest the window offers (the longest lists).
+struct ThresholdSet {
+    const char* name;
+    const char* positive;
+    const char* uncorrelated;
+    const char* negative;
+    int positiveItem, uncorrelatedItem, negativeItem; // positions in the window's boxes
+};
+inline constexpr ThresholdSet kDefaultThresholds{"default", "0.90", "0.10", "-0.90", 3, 2, 3};
+inline constexpr ThresholdSet kWidestThresholds{"widest", "0.70", "0.35", "-0.70", 7, 7, 7};

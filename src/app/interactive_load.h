@@ -1,0 +1,49 @@
+#pragma once
+
+// The load behind "Continue": the data folder settled with the user's help, then read with
+// progress shown, then handed to the correlation window.
+
+#include "data/dataset_loader.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class Settings;
+
+// What the load behind "Continue" needs of the window that starts it.
+class LoadView {
+public:
+    virtual ~LoadView() = default;
+
+    // Warning box with Yes (default) and No; true for Yes.
+    virtual bool AskYesNo(const std::string& text) = 0;
+    // The folder chooser: the chosen folder's path, nothing when cancelled.
+    virtual std::optional<std::string> ChooseFolder() = 0;
+    // Error box with OK; returns when the user has closed it.
+    virtual void ShowError(const std::string& text) = 0;
+    // The window's mouse cursor: busy or normal.
+    virtual void SetBusy(bool busy) = 0;
+    // Shows the caption and a progress bar from 0 to maximum at 0.
+    virtual void ShowProgress(const std::string& caption, std::int32_t maximum) = 0;
+    virtual void StepProgress() = 0;
+    // Hides the progress bar, then the caption.
+    virtual void HideProgress() = 0;
+    // Lets the window paint and answer the user between rows.
+    virtual void ProcessEvents() = 0;
+    // True once the program is ending (its main window was closed during the load).
+    virtual bool Abandoned() = 0;
+    // The matrix the user chose.
+    virtual MatrixKind CheckedMatrixKind() = 0;
+    // Takes the loaded data: hides the main window and shows the correlation window.
+    virtual void HandOver(Dataset dataset) = 0;
+};
+
+enum class LoadOutcome { HandedOver, Failed, Abandoned };
+
+// The load behind "Continue": settles the data folder (asking for one, and remembering it in
+// settings, while the descriptor list is not found), then reads it with progress and hands the
+// dataset over. Missing files, an empty list and matrix failures are shown through the view; a
+// failure reading the descriptor list, or saving a picked folder, is thrown (TessalyError) for
+// the application's failure handler.
+LoadOutcome LoadData(Settings& settings, LoadView& view);

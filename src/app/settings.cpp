@@ -1,0 +1,46 @@
+#include "app/settings.h"
+
+#include "app/ini_file.h"
+#include "data/errors.h"
+#include "data/file_access.h"
+
+#include <filesystem>
+
+namespace {
+constexpr const char* kSection = "WIN";
+constexpr const char* kKey = "DataFolder";
+} // namespace
+
+std::string ExecutableFolder() {
+    std::error_code error;
+    std::string path = std::filesystem::canonical("/proc/self/exe", error).string();
+    const std::size_t cut = path.find_last_of("/");
+    return cut == std::string::npos ? std::string("./") : path.substr(0, cut + 1);
+}
+
+Settings::Settings(std::string executableFolder)
+    : configFile(executableFolder + "Tessaly.ini"), dataFolder(executableFolder),
+      executableFolder_(std::move(executableFolder)) {
+    if (Files().IsFile(configFile))
+        Load();
+}
+
+void Settings::Load() {
+    std::string text;
+    // An unreadable file leaves the default, as an absent one does.
+    if (!Files().ReadAll(configFile, text)) {
+        dataFolder = executableFolder_;
+        return;
+    }
+    dataFolder = IniFile::Parse(text).Read(kSection, kKey, executableFolder_);
+}
+
+void Settings::Save() {
+    std::string text;
+    if (Files().IsFile(configFile) && !Files().ReadAll(configFile, text))
+        throw TessalyError("Unable to open file \"" + configFile + "\"");
+    IniFile ini = IniFile::Parse(text);
+    ini.Write(kSection, kKey, dataFolder);
+    if (!Files().WriteReplacing(configFile, ini.Serialize()))
+        throw TessalyError("Unable to create file \"" + configFile + "\"");
+}

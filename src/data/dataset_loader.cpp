@@ -1,0 +1,88 @@
+#include "data/dataset_loader.h"
+
+#include "data/descriptor_list.h"
+#include "data/file_access.h"
+#include "data/matrix_reader.h"
+
+namespace {
+
+FileText readFile(const std::string& path) {
+    FileText contents;
+    if (!Files().Map(path, contents))
+        throw TessalyError("Unable to read data file (" + path + ")");
+    return contents;
+}
+
+void requireFile(const std::string& path) {
+    if (!Files().IsFile(path))
+        throw DataFolderError("Data file (" + path + ") is missing");
+}
+
+std::string matrixFailureText(const std::string& path, const std::exception& failure) {
+    std::string text = "Error loading data file (" + path + ")";
+    if (dynamic_cast<const MatrixShapeError*>(&failure))
+        text += std::string("\n") + failure.what();
+    return text;
+}
+
+// One matrix file into the dataset; false when the observer abandoned it.
+bool readMatrixFile(Dataset& dataset, MatrixKind kind, LoadObserver& observer) {
+    const std::string path = dataset.folder + MatrixFileName(kind);
+    requireFile(path);
+    std::optional<CorrelationMatrix> matrix;
+    try {
+        const FileText contents = readFile(path);
+        observer.ProgressStarting("Loading correlation file: (" + path + ")", dataset.Count());
+        matrix = ReadMatrix(contents.View(), dataset.Count(),
+                            observer.WantsRows() ? [&observer] { return observer.RowRead(); }
+                                                 : std::function<bool()>());
+    } catch (const std::exception& failure) {
+        throw DataFolderError(matrixFailureText(path, failure));
+    }
+    observer.ProgressEnded();
+    if (!matrix)
+        return false;
+    dataset.matrices[KindIndex(kind)] = std::move(*matrix);
+    return true;
+}
+
+} // namespace
+
+const char* MatrixFileName(MatrixKind kind) {
+    switch (kind) {
+    case MatrixKind::Minimum:
+        return "corrmat_min.txt";
+    case MatrixKind::Mean:
+        return "corrmat_mean.txt";
+    case MatrixKind::Maximum:
+        break;
+    }
+    return "corrmat_max.txt";
+}
+
+std::optional<Dataset> ReadDataset(const std::string& folder, MatrixKind kind,
+                                   LoadObserver& observer, MatrixSet matrices) {
+    Dataset dataset;
+    dataset.folder = folder;
+    dataset.kind = kind;
+    const std::string listPath = folder + kDescriptorListFile;
+    requireFile(listPath);
+    ParseDescriptorList(readFile(listPath).View(), listPath, dataset.descriptors);
+    if (dataset.descriptors.empty())
+        throw DataFolderError("The descriptor list holds no descriptors (" + listPath + ")");
+
+    observer.MatricesStarting();
+    if (matrices == MatrixSet::Chosen)
+        return readMatrixFile(dataset, kind, observer) ? std::optional(std::move(dataset))
+                                                       : std::nullopt;
+    for (MatrixKind k : kMatrixKinds)
+        if (!readMatrixFile(dataset, k, observer))
+            return std::nullopt;
+    return dataset;
+}
+
+Dataset ReadDataFolder(const std::string& folder, MatrixKind kind, MatrixSet matrices) {
+    LoadObserver silent;
+    // A silent observer never abandons the load.
+    return std::move(*ReadDataset(folder, kind, silent, matrices));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// Reading a data folder into a Dataset: the same steps for the windows (with progress, events
+// and questions) and for the command-line tools (without), told apart by their observers.
+
+#include "data/dataset.h"
+#include "data/errors.h"
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+
+inline constexpr const char* kDescriptorListFile = "properties.txt";
+// "corrmat_min.txt", "corrmat_mean.txt" or "corrmat_max.txt".
+const char* MatrixFileName(MatrixKind kind);
+
+// A data folder that cannot be used, with the text shown for it: a missing file ("Data file
+// (path) is missing"), an empty descriptor list, or any failure reading a matrix file ("Error
+// loading data file (path)", with a second line for a matrix of the wrong shape). The
+// descriptor list's own failures are plain TessalyErrors.
+class DataFolderError : public TessalyError {
+public:
+    using TessalyError::TessalyError;
+};
+
+// What a load tells while it reads; each step does nothing unless overridden.
+class LoadObserver {
+public:
+    virtual ~LoadObserver() = default;
+
+    // The descriptor list is read; the matrices come next.
+    virtual void MatricesStarting() {}
+    // A matrix file is open; its rows follow.
+    virtual void ProgressStarting(const std::string& /*caption*/, std::int32_t /*rows*/) {}
+    // Whether RowRead is wanted; a load that need not report rows reads faster.
+    virtual bool WantsRows() const { return false; }
+    // After each row, when wanted; false abandons the load.
+    virtual bool RowRead() { return true; }
+    // The matrix file is read, or the load was abandoned.
+    virtual void ProgressEnded() {}
+};
+
+enum class MatrixSet { Chosen, All };
+
+// Reads the descriptor list of folder (ending with "/") and the matrix of kind, or all three
+// matrices. Nothing when the observer abandoned it. Throws DataFolderError, and the descriptor
+// list's own failures (TessalyError).
+std::optional<Dataset> ReadDataset(const std::string& folder, MatrixKind kind,
+                                   LoadObserver& observer, MatrixSet matrices = MatrixSet::Chosen);
+
+// ReadDataset without an observer.
+Dataset ReadDataFolder(const std::string& folder, MatrixKind kind,
+                       MatrixSet matrices = MatrixSet::Chosen);

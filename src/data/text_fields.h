@@ -1,0 +1,15 @@
+#pragma once
+
+// Cutting a delimited line into its fields.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Number of characters of text equal to delimiter; 0 unless delimiter is one character.
+std::int32_t CountDelimiter(std::string_view text, std::string_view delimiter);
+
+// Cuts text at every delimiter character. One empty last field is dropped, so a line ending
+// in a single delimiter has no trailing empty field and an empty text has no field at all.
+std::vector<std::string> Split(std::string_view text, std::string_view delimiter);

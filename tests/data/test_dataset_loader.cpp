@@ -1,0 +1,306 @@
+#include "app/settings.h"
+#include "data/dataset_loader.h"
+#include "data/errors.h"
+#include "data/file_access.h"
+#include "data/numbers.h"
+#include "loader_fixture.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// The program's folder is a temporary one.
+class Load : public ::testing::Test {
+protected:
+    TempDir exe;
+    RecordingView view;
+    std::optional<Settings> settings{std::in_place, exe.folder()};
+
+    std::string dataFolder() const { return exe.folder() + "data/"; }
+    void writeData(int n, const std::string& matrix = "corrmat_min.txt",
+                   const std::string& sub = "data/") {
+        exe.write(sub + "properties.txt", DescriptorListText(n));
+        exe.write(sub + matrix, MatrixText(n));
+    }
+    // Settings as the program creates them at start-up, after the settings file was written.
+    void restartSettings() { settings.emplace(exe.folder()); }
+    LoadOutcome load(LoadView& v) { return LoadData(*settings, v); }
+    const Dataset& loaded() const { return *view.dataset; }
+    std::string failureOf(LoadView& v) {
+        try {
+            load(v);
+        } catch (const TessalyError& failure) {
+            return failure.what();
+        }
+        return "no failure";
+    }
+};
+
+TEST_F(Load, DataBesideTheExecutableLoadsWithoutQuestionsOrSettingsFile) {
+    writeData(3);
+    EXPECT_EQ(load(view), LoadOutcome::HandedOver);
+
+    EXPECT_TRUE(view.questions.empty());
+    EXPECT_TRUE(view.errors.empty());
+    EXPECT_FALSE(std::filesystem::exists(exe.file("Tessaly.ini")));
+    EXPECT_EQ(loaded().folder, dataFolder());
+    ASSERT_EQ(loaded().Count(), 3);
+    EXPECT_EQ(loaded().At(1).symbol, "D1");
+    EXPECT_EQ(loaded().At(1).fullName, "Descriptor 1");
+    EXPECT_EQ(loaded().At(2).Entropy(MatrixKind::Minimum), ReadSingle("0.21"));
+    EXPECT_EQ(loaded().At(2).Entropy(MatrixKind::Maximum), ReadSingle("0.23"));
+    EXPECT_EQ(loaded().kind, MatrixKind::Minimum);
+    EXPECT_FALSE(loaded().Has(MatrixKind::Mean)); // only the chosen matrix is read
+    ASSERT_EQ(loaded().Correlations().Size(), 3u);
+    EXPECT_EQ(loaded().Correlation(2, 1), ReadSingle("0.2100"));
+    EXPECT_EQ(loaded().Correlation(0, 2), ReadSingle("0.0200"));
+
+    EXPECT_EQ(view.caption, "Loading correlation file: (" + dataFolder() + "corrmat_min.txt)");
+    EXPECT_EQ(view.maximum, 3);
+    EXPECT_EQ(view.steps, 3);       // one step per row
+    EXPECT_EQ(view.eventRounds, 3); // events processed once per row
+    EXPECT_EQ(view.calls, (Calls{"busy", "progress", "hide progress", "hand over", "normal"}));
+}
+
+TEST_F(Load, RememberedFolderIsUsedExactlyAsStored) {
+    TempDir elsewhere;
+    elsewhere.write("properties.txt", DescriptorListText(2));
+    elsewhere.write("corrmat_max.txt", MatrixText(2));
+    writeData(3, "corrmat_max.txt"); // the default folder must not be used
+    exe.write("Tessaly.ini", "[WIN]\r\nDataFolder=" + elsewhere.folder() + "\r\n");
+    restartSettings();
+    view.kind = MatrixKind::Maximum;
+    EXPECT_EQ(load(view), LoadOutcome::HandedOver);
+    EXPECT_EQ(loaded().folder, elsewhere.folder());
+    EXPECT_EQ(loaded().Count(), 2);
+    EXPECT_EQ(loaded().kind, MatrixKind::Maximum);
+
+    // A settings file without the key: the executable's folder itself, no "data/" appended.
+    exe.write("Tessaly.ini", "[WIN]\r\n");
+    writeData(4, "corrmat_max.txt", "");
+    restartSettings();
+    EXPECT_EQ(load(view), LoadOutcome::HandedOver);
+    EXPECT_EQ(loaded().folder, exe.folder());
+    EXPECT_EQ(loaded().Count(), 4);
+}
+
+TEST_F(Load, MissingListAskedAgainAfterCancelThenReportedAfterNo) {
+    view.yesNo.push(true);
+    view.folders.push(std::nullopt); // the chooser is cancelled
+    view.yesNo.push(false);
+
+    EXPECT_EQ(load(view), LoadOutcome::Failed);
+    EXPECT_EQ(view.questions,
+              Calls(2, "Data folder is missing. Do you want to select it manually?"));
+    EXPECT_EQ(view.errors, Calls{"Data file (" + dataFolder() + "properties.txt) is missing"});
+    EXPECT_EQ(view.calls, (Calls{"choose", "error"})); // no busy cursor
+    EXPECT_FALSE(std::filesystem::exists(exe.file("Tessaly.ini")));
+}
+
+TEST_F(Load, PickedFolderWithTheListIsSavedAtOnceAndKeptAfterALaterFailure) {
+    TempDir empty;
+    TempDir picked;
+    picked.write("properties.txt", DescriptorListText(2)); // but no matrix file
+    std::string chosen = picked.folder();
+    chosen.pop_back(); // the chooser gives the folder without its delimiter
+    view.yesNo.push(true);
+    view.folders.push(empty.folder()); // no list there: not saved, asked again
+    view.yesNo.push(true);
+    view.folders.push(chosen);
+
+    EXPECT_EQ(load(view), LoadOutcome::Failed);
+    EXPECT_EQ(view.questions.size(), 2u);
+    EXPECT_EQ(settings->dataFolder, picked.folder());
+    EXPECT_EQ(exe.read("Tessaly.ini"), "[WIN]\r\nDataFolder=" + picked.folder() + "\r\n");
+    EXPECT_EQ(view.errors, Calls{"Data file (" + picked.folder() + "corrmat_min.txt) is missing"});
+}
+
+TEST_F(Load, MissingMatrixIsReportedWhileBusy) {
+    writeData(2); // only the minimum matrix
+    view.kind = MatrixKind::Mean;
+    EXPECT_EQ(load(view), LoadOutcome::Failed);
+    EXPECT_EQ(view.errors, Calls{"Data file (" + dataFolder() + "corrmat_mean.txt) is missing"});
+    EXPECT_EQ(view.calls, (Calls{"busy", "error while busy", "normal"}));
+    EXPECT_FALSE(view.handedOver);
+}
+
+TEST_F(Load, BrokenNumberInTheListEscapesWithItsOwnMessage) {
+    exe.write("data/properties.txt", "header\r\n0\tA\tAlpha\t0.1\t0.2\t0.3\r\n"
+                                     "1\tB\tBeta\t0.1\t0.5x\t0.3\r\n2\tC\tGamma\t1\t2\t3\r\n");
+    EXPECT_EQ(failureOf(view), "\"0.5x\" is an invalid float");
+    EXPECT_TRUE(view.calls.empty());
+}
+
+TEST_F(Load, BrokenNumberInTheMatrixIsAnErrorLoadingTheFile) {
+    writeData(3);
+    exe.write("data/corrmat_min.txt", "1\t0\t0\r\n0\t1\tx0.5\r\n0\t0\t1\r\n");
+    EXPECT_EQ(load(view), LoadOutcome::Failed);
+    EXPECT_EQ(view.errors, Calls{"Error loading data file (" + dataFolder() + "corrmat_min.txt)"});
+    EXPECT_EQ(view.calls,
+              (Calls{"busy", "progress", "error while busy", "normal", "hide progress"}));
+    EXPECT_FALSE(view.handedOver);
+}
+
+// Matrices that do not fit a list of three descriptors: the load fails with a second line
+// saying what is wrong.
+TEST_F(Load, MatrixOfTheWrongShapeIsReportedWithWhatIsWrong) {
+    struct Case {
+        const char* matrix;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"1\t0\t0\r\n0\t1\r\n0\t0\t1\r\n", "Line 2 holds 2 fields, 3 expected"},
+        {"1\t0\t0\r\n0\t1\t\r\n0\t0\t1\r\n", "Line 2 holds 2 fields, 3 expected"},
+        {"1\t0\t0\r\n\r\n0\t0\t1\r\n", "Line 2 holds 0 fields, 3 expected"},
+        {"1\t0\t0\r\n0\t1\t0\r\n", "The file holds 2 lines, 3 expected"},
+        {"", "The file holds 0 lines, 3 expected"},
+        {"1\t0\t0\n0\t1\t0\n0\t0\t1\n1\t1\t1\n\n", "The file holds 5 lines, 3 expected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.matrix);
+        writeData(3);
+        exe.write("data/corrmat_min.txt", c.matrix);
+        RecordingView v;
+        EXPECT_EQ(load(v), LoadOutcome::Failed);
+        EXPECT_EQ(v.errors, Calls{"Error loading data file (" + dataFolder() +
+                                  "corrmat_min.txt)\n" + c.problem});
+        EXPECT_FALSE(v.handedOver);
+    }
+}
+
+TEST_F(Load, ShortDescriptorLineFailsNamingLineCountAndFile) {
+    exe.write("data/properties.txt",
+              "header\r\n0\tA\tAlpha\t0.1\t0.2\t0.3\r\n\r\n2\tC\tGamma\t1\t2\t3\r\n");
+    EXPECT_EQ(failureOf(view), "Line 3 of the descriptor list holds 0 fields, 6 expected (" +
+                                   dataFolder() + "properties.txt)");
+
+    exe.write("data/properties.txt", "header\n0\tA\tAlpha\t0.1\t0.2\t\n");
+    EXPECT_EQ(failureOf(view), "Line 2 of the descriptor list holds 5 fields, 6 expected (" +
+                                   dataFolder() + "properties.txt)");
+}
+
+TEST_F(Load, ListWithoutDescriptorsIsAnErrorAndNothingIsShown) {
+    for (const char* list : {"header only\r\n", "", "\xEF\xBB\xBF"}) {
+        writeData(2);
+        exe.write("data/properties.txt", list);
+        RecordingView v;
+        EXPECT_EQ(load(v), LoadOutcome::Failed);
+        EXPECT_EQ(v.errors, Calls{"The descriptor list holds no descriptors (" + dataFolder() +
+                                  "properties.txt)"});
+        EXPECT_EQ(v.calls, Calls{"error"});
+    }
+}
+
+TEST_F(Load, EveryLoadRereadsBothFiles) {
+    writeData(3);
+    ASSERT_EQ(load(view), LoadOutcome::HandedOver);
+    writeData(2, "corrmat_max.txt");
+    exe.write("data/properties.txt", DescriptorListText(2));
+    RecordingView again;
+    again.kind = MatrixKind::Maximum;
+    ASSERT_EQ(load(again), LoadOutcome::HandedOver);
+    EXPECT_EQ(again.dataset->Count(), 2);
+    EXPECT_EQ(again.dataset->Correlations().Size(), 2u);
+    EXPECT_EQ(again.dataset->kind, MatrixKind::Maximum);
+    EXPECT_EQ(again.caption, "Loading correlation file: (" + dataFolder() + "corrmat_max.txt)");
+}
+
+TEST_F(Load, LineEndsByteOrderMarksAndExtraFields) {
+    exe.write("data/properties.txt",
+              "\xEF\xBB\xBFh\n0\tA\tAlpha\t1\t2\t3\textra\n1\tB\tBeta\t4\t5\t6");
+    exe.write("data/corrmat_min.txt", "\xEF\xBB\xBF"
+                                      "1\t0.5\t7\r0.5\t1\t\r");
+    ASSERT_EQ(load(view), LoadOutcome::HandedOver);
+    EXPECT_EQ(loaded().Count(), 2);
+    EXPECT_EQ(loaded().At(0).symbol, "A");
+    EXPECT_EQ(loaded().At(1).Entropy(MatrixKind::Maximum), 6.0f);
+    EXPECT_EQ(loaded().Correlation(0, 1), 0.5f);
+    EXPECT_EQ(loaded().Correlation(1, 1), 1.0f);
+}
+
+TEST_F(Load, ClosingTheProgramDuringTheLoadStopsWithoutHandingOver) {
+    writeData(4);
+    view.abandonAfterRows = 2;
+    EXPECT_EQ(load(view), LoadOutcome::Abandoned);
+    EXPECT_EQ(view.eventRounds, 2);
+    EXPECT_TRUE(view.errors.empty());
+    EXPECT_EQ(view.calls, (Calls{"busy", "progress", "hide progress", "normal"}));
+}
+
+// Refuses every write, as a read-only folder would.
+class ReadOnlyFiles : public FileAccess {
+public:
+    bool WriteReplacing(const std::string&, const std::string&) const override { return false; }
+};
+
+TEST_F(Load, SaveFailureEscapesAndNothingIsRead) {
+    ReadOnlyFiles readOnly;
+    ScopedFileAccess scoped(readOnly);
+    TempDir picked;
+    picked.write("properties.txt", DescriptorListText(1));
+    picked.write("corrmat_min.txt", MatrixText(1));
+    view.yesNo.push(true);
+    view.folders.push(picked.folder());
+    EXPECT_EQ(failureOf(view), "Unable to create file \"" + exe.file("Tessaly.ini") + "\"");
+    EXPECT_EQ(settings->dataFolder, picked.folder());
+    EXPECT_TRUE(view.calls == Calls{"choose"});
+    EXPECT_FALSE(std::filesystem::exists(exe.file("Tessaly.ini")));
+}
+
+TEST(ReadDataFolder, ReadsWithoutWindowsAndThrowsTheProgramsTexts) {
+    TempDir dir;
+    EXPECT_THROW(
+        {
+            try {
+                ReadDataFolder(dir.folder(), MatrixKind::Minimum);
+            } catch (const TessalyError& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "Data file (" + dir.folder() + "properties.txt) is missing");
+                throw;
+            }
+        },
+        TessalyError);
+    dir.write("properties.txt", DescriptorListText(3));
+    dir.write("corrmat_mean.txt", MatrixText(3));
+    const Dataset data = ReadDataFolder(dir.folder(), MatrixKind::Mean);
+    EXPECT_EQ(data.Count(), 3);
+    EXPECT_EQ(data.kind, MatrixKind::Mean);
+    ASSERT_EQ(data.Correlations().Size(), 3u);
+    EXPECT_EQ(data.Correlation(1, 2), ReadSingle("0.12"));
+
+    dir.write("corrmat_mean.txt", "1\t2\t3\n");
+    try {
+        ReadDataFolder(dir.folder(), MatrixKind::Mean);
+        ADD_FAILURE() << "no failure";
+    } catch (const TessalyError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Error loading data file (" + dir.folder() +
+                      "corrmat_mean.txt)\nThe file holds 1 line, 3 expected");
+    }
+}
+
+TEST(ReadDataFolder, AllThreeMatricesAtOnce) {
+    TempDir dir;
+    dir.write("properties.txt", DescriptorListText(2));
+    dir.write("corrmat_min.txt", "1\t0.1\n0.1\t1\n");
+    dir.write("corrmat_mean.txt", "1\t0.2\n0.2\t1\n");
+    try {
+        ReadDataFolder(dir.folder(), MatrixKind::Mean, MatrixSet::All);
+        ADD_FAILURE() << "no failure";
+    } catch (const DataFolderError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Data file (" + dir.folder() + "corrmat_max.txt) is missing");
+    }
+    dir.write("corrmat_max.txt", "1\t0.3\n0.3\t1\n");
+    const Dataset data = ReadDataFolder(dir.folder(), MatrixKind::Mean, MatrixSet::All);
+    EXPECT_EQ(data.Correlation(0, 1), ReadSingle("0.2"));
+    EXPECT_EQ(data.Matrix(MatrixKind::Minimum)(1, 0), ReadSingle("0.1"));
+    EXPECT_EQ(data.Matrix(MatrixKind::Maximum)(1, 0), ReadSingle("0.3"));
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+#include "data/errors.h"
+#include "data/matrix_reader.h"
+#include "data/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the plain rule gives for a field: the value's bits, or the failure's message.
+std::string byRule(const std::string& field) {
+    try {
+        return std::to_string(std::bit_cast<std::uint32_t>(ReadSingle(field)));
+    } catch (const TessalyError& e) {
+        return e.what();
+    }
+}
+
+// The same field read as the first value of a two-by-two matrix.
+std::string byMatrix(const std::string& field) {
+    try {
+        const auto matrix = ReadMatrix(field + "\t1\r\n1\t1\r\n", 2);
+        return std::to_string(std::bit_cast<std::uint32_t>((*matrix)(0, 0)));
+    } catch (const TessalyError& e) {
+        return e.what();
+    }
+}
+
+class SeparatorGuard {
+public:
+    explicit SeparatorGuard(char separator) { SetDecimalSeparator(separator); }
+    ~SeparatorGuard() { SetDecimalSeparator('.'); }
+};
+
+const char* const kFields[] = {"0.5",
+                               "-0.9000",
+                               "+.5",
+                               "5.",
+                               "1e-3",
+                               "-1E+2",
+                               " 0.5",
+                               "0.5 ",
+                               "0,5",
+                               "1,000.5",
+                               "0.1",
+                               "0.3333",
+                               "-0.0",
+                               "0",
+                               "00000000000000000000123",
+                               "1234567890123456789",
+                               "12345678901234567890",
+                               "0.12345678901234567890123",
+                               "0.0000000000000000001",
+                               "340282356779733661637539395458142568448",
+                               "1e38",
+                               "3.5e38",
+                               "1e50",
+                               "1e-50",
+                               "",
+                               "-",
+                               ".",
+                               "0.5x",
+                               "1e",
+                               "e5",
+                               "--1",
+                               "0..5",
+                               "\x01"
+                               "0.25",
+                               "9999999999999999999.9999"};
+
+TEST(MatrixReader, FieldsGiveExactlyWhatTheNumberRuleGives) {
+    for (char separator : {'.', ','}) {
+        SeparatorGuard guard(separator);
+        for (const char* field : kFields)
+            EXPECT_EQ(byMatrix(field), byRule(field)) << "field \"" << field << "\"";
+    }
+}
+
+TEST(MatrixReader, RandomDecimalsGiveExactlyWhatTheNumberRuleGives) {
+    std::mt19937_64 random(2024);
+    std::uniform_int_distribution<int> digits(0, 21);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (int i = 0; i < 20000; ++i) {
+        std::string field = i % 3 == 0 ? "-" : "";
+        for (int k = digits(random) % 4; k > 0; --k)
+            field += static_cast<char>('0' + digit(random));
+        field += '.';
+        for (int k = digits(random); k > 0; --k)
+            field += static_cast<char>('0' + digit(random));
+        ASSERT_EQ(byMatrix(field), byRule(field)) << "field \"" << field << "\"";
+    }
+}
+
+// Every fraction of up to four decimals, the form correlations are written in, in one matrix.
+TEST(MatrixReader, EveryShortFractionGivesWhatTheNumberRuleGives) {
+    for (char separator : {'.', ','}) {
+        SeparatorGuard guard(separator);
+        std::vector<std::string> fields;
+        for (int digits = 1, count = 10; digits <= 4; ++digits, count *= 10) {
+            for (int f = 0; f < count; ++f) {
+                std::string fraction = std::to_string(f);
+                fraction.insert(0, static_cast<std::size_t>(digits) - fraction.size(), '0');
+                for (const char* whole : {"0", "-0", "+0", "", "-", "1", "-12"})
+                    fields.push_back(whole + std::string(1, separator) + fraction);
+            }
+        }
+        for (const std::string& field : fields)
+            ASSERT_EQ(byMatrix(field), byRule(field)) << "field \"" << field << "\"";
+    }
+}
+
+TEST(MatrixReader, FieldsAreCutAsSplitCutsThem) {
+    // A single tab at the end gives no field, two give an empty one, which is not a number.
+    EXPECT_THROW(ReadMatrix("1\t\n", 2), MatrixShapeError);
+    try {
+        ReadMatrix("1\t\t\n1\t1\n", 2);
+        ADD_FAILURE();
+    } catch (const ConversionError& e) {
+        EXPECT_STREQ(e.what(), "\"\" is an invalid float");
+    }
+    try {
+        ReadMatrix("1\t2\n\t1\n", 2);
+        ADD_FAILURE();
+    } catch (const ConversionError& e) {
+        EXPECT_STREQ(e.what(), "\"\" is an invalid float");
+    }
+    // Extra fields, broken or not, are not read; the last line needs no line end.
+    const auto matrix = ReadMatrix("1\t2\tjunk\r\n3\t4\t\t\tx", 2);
+    ASSERT_TRUE(matrix);
+    EXPECT_EQ((*matrix)(0, 1), 2.0f);
+    EXPECT_EQ((*matrix)(1, 0), 3.0f);
+    EXPECT_EQ((*matrix)(1, 1), 4.0f);
+}
+
+TEST(MatrixReader, AfterRowRunsOncePerRowAndCanStopTheReading) {
+    int calls = 0;
+    EXPECT_TRUE(ReadMatrix("1\t2\n3\t4\n", 2, [&] { return ++calls > 0; }));
+    EXPECT_EQ(calls, 2);
+    calls = 0;
+    EXPECT_FALSE(ReadMatrix("1\t2\n3\t4\n", 2, [&] { return ++calls < 1; }));
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A matrix text above the size that is read by two threads: 1,200 rows of 1,200 fields.
+std::string largeMatrixText(std::int32_t lines, std::int32_t count) {
+    std::string text;
+    char field[32];
+    for (std::int32_t i = 0; i < lines; ++i)
+        for (std::int32_t j = 0; j < count; ++j) {
+            std::snprintf(field, sizeof field, "%.4f", ((i * 7 + j * 13) % 20001) / 10000.0 - 1.0);
+            text += field;
+            text += j + 1 < count ? "\t" : "\r\n";
+        }
+    return text;
+}
+
+// The reading with a per-row callback stays on one thread: the reference.
+std::string readOneByOne(const std::string& text, std::int32_t count,
+                         std::optional<CorrelationMatrix>& matrix) {
+    try {
+        matrix = ReadMatrix(text, count, [] { return true; });
+    } catch (const TessalyError& e) {
+        return e.what();
+    }
+    return "read";
+}
+
+std::string readAtOnce(const std::string& text, std::int32_t count,
+                       std::optional<CorrelationMatrix>& matrix) {
+    try {
+        matrix = ReadMatrix(text, count);
+    } catch (const TessalyError& e) {
+        return e.what();
+    }
+    return "read";
+}
+
+} // namespace
+
+TEST(MatrixReader, LargeMatricesReadAtOnceGiveWhatRowByRowGives) {
+    constexpr std::int32_t n = 1200;
+    const std::string good = largeMatrixText(n, n);
+    ASSERT_GT(good.size(), 8u << 20);
+    const std::size_t firstHalfField = good.find("\t", good.size() / 4) + 1;
+    const std::size_t secondHalfField = good.find("\t", good.size() * 3 / 4) + 1;
+    std::string firstBroken = good;
+    firstBroken.replace(firstHalfField, 1, "x");
+    std::string secondBroken = good;
+    secondBroken.replace(secondHalfField, 1, "y");
+    std::string bothBroken = secondBroken;
+    bothBroken.replace(firstHalfField, 1, "x");
+    const std::size_t lineStart = good.find("\r\n", good.size() * 3 / 4) + 2;
+    const std::string shortLine =
+        good.substr(0, good.find("\t", lineStart)) + good.substr(good.find("\r\n", lineStart));
+    const std::string cases[] = {
+        good,           firstBroken,
+        secondBroken,   bothBroken,
+        shortLine,      largeMatrixText(n - 1, n),
+        good + "0\r\n", good + largeMatrixText(3, n),
+    };
+    for (const std::string& text : cases) {
+        std::optional<CorrelationMatrix> reference;
+        std::optional<CorrelationMatrix> matrix;
+        EXPECT_EQ(readAtOnce(text, n, matrix), readOneByOne(text, n, reference));
+        EXPECT_TRUE(matrix == reference);
+    }
+}
