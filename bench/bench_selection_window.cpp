@@ -1,9 +1,9 @@
 #include "analysis/selection.h"
 #include "data/numbers.h"
 #include "synthetic_matrix.h"
-#include "ui/correlation.h"
-#include "ui/resultlist.h"
-#include "ui/searchcombo.h"
+#include "ui/correlation_window.h"
+#include "ui/result_list.h"
+#include "ui/search_combo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,22 +17,23 @@ namespace {
 // of the window are included as well.
 void WindowRecompute(benchmark::State& state, const ThresholdSet& thresholds, bool paint) {
     const int n = static_cast<int>(state.range(0));
-    LoadSyntheticMatrix(n);
-    TfrmCorrelation window;
-    window.show();
+    CorrelationWindow window;
+    window.Open(SyntheticDataset(n));
     QApplication::processEvents();
-    window.Combo_CorrPos->setCurrentIndex(thresholds.positiveItem);
-    window.Combo_NoCorr->setCurrentIndex(thresholds.uncorrelatedItem);
-    window.Combo_CorrNeg->setCurrentIndex(thresholds.negativeItem);
+    window.positiveChoice->setCurrentIndex(thresholds.positiveItem);
+    window.uncorrelatedChoice->setCurrentIndex(thresholds.uncorrelatedItem);
+    window.negativeChoice->setCurrentIndex(thresholds.negativeItem);
     int index = 0;
     double lines = 0;
     for (auto _ : state) {
-        window.Combo_Desc->setCurrentIndex(index);
-        window.Combo_DescChange();
+        // As the user's choice: the box announces it, and the window's own handler runs.
+        window.descriptorChoice->setCurrentIndex(index);
+        emit window.descriptorChoice->activated(index);
         if (paint)
             QApplication::processEvents();
-        lines += static_cast<double>(window.List_CorrPos->count() + window.List_NoCorr->count() +
-                                     window.List_CorrNeg->count());
+        lines +=
+            static_cast<double>(window.positiveList->count() + window.uncorrelatedList->count() +
+                                window.negativeList->count());
         index = (index + 97) % n;
     }
     state.counters["lines"] = benchmark::Counter(lines, benchmark::Counter::kAvgIterations);

@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (std::string_view(e.what()).empty())
             std::abort();
     }
-    for (const TDesc& d : records)
-        for (int i = 0; i < 3; ++i)
-            if (d.GetEntropy(i) != d.GetEntropy(i))
+    for (const Descriptor& d : records)
+        for (float entropy : d.entropies)
+            if (entropy != entropy)
                 std::abort();
     return 0;
 }

@@ -1,30 +1,21 @@
-#include "analysis/selection.h"
+// tessaly: the viewer. Start-up, the event loop, and nothing written at the end: the settings
+// file changes only when a folder is picked.
 #include "app/settings.h"
-#include "app/sharedstate.h"
 #include "data/numbers.h"
-#include "ui/Unit1.h"
 #include "ui/application.h"
 #include "ui/art.h"
+#include "ui/main_window.h"
 #include "ui/startup.h"
-#include "ui/windows.h"
+#include "ui/viewer.h"
 
 int main(int argc, char* argv[]) {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     SetDecimalSeparator(LocaleDecimalSeparator());
-    Settings = std::make_unique<TConfigurations>();
-    ResetSelectionState();
-    ResetSharedState();
+    Settings settings(ExecutableFolder());
     QApplication::setApplicationName(QStringLiteral("Tessaly"));
     QApplication::setWindowIcon(AppIcon());
 
-    CreateWindows();
-    static_cast<QWidget*>(Main)->show();
-    const int code = QApplication::exec();
-
-    // Nothing is written at the end: the settings file changes only when a folder is picked.
-    ResetSharedState();
-    ResetSelectionState();
-    Settings.reset();
-    DestroyWindows();
-    return code;
+    Viewer viewer(settings);
+    viewer.Main().show();
+    return QApplication::exec();
 }

@@ -1,13 +1,11 @@
 #pragma once
 
-// The program's windows and the locale rule, shared by the program and the window tests.
+// What the program sets up before its windows: the locale's decimal separator and the font.
 
 // The first character of the user's locale decimal separator; "." when it has none that fits
 // in one byte.
 char LocaleDecimalSeparator();
 
-// Creates the three windows hidden, in the order Main, frmCorrelation, frmViewDesc.
-void CreateWindows();
-
-// Destroys the three windows and clears their globals.
-void DestroyWindows();
+// The standard font of the windows: a narrow sans face at the small size that the fixed layouts
+// were drawn for ("Arial" resolves to a metric-compatible face where it is missing).
+void ApplyStandardFont();

@@ -1,17 +1,20 @@
 #include "analysis/selection.h"
-#include "analysis/selectionfixture.h"
-#include "app/sharedstate.h"
+#include "analysis/selection_fixture.h"
+#include "app/settings.h"
 #include "data/dataset_loader.h"
-#include "ui/Unit1.h"
-#include "ui/ViewDesc.h"
-#include "ui/correlation.h"
-#include "ui/resultlist.h"
-#include "ui/searchcombo.h"
-#include "ui/windows.h"
+#include "support/temp_dir.h"
+#include "ui/correlation_window.h"
+#include "ui/detail_card.h"
+#include "ui/main_window.h"
+#include "ui/result_list.h"
+#include "ui/search_combo.h"
+#include "ui/viewer.h"
 #include "widget_driver.h"
 
 #include <QLabel>
 #include <QPushButton>
+
+#include <memory>
 
 namespace {
 
@@ -30,16 +33,32 @@ const QStringList kDefaultUncorrelated{"  0.050  -  X4", "  0.050  -  X10", " -0
                                        " -0.100  -  X5"};
 const QStringList kDefaultNegative{" -0.950  -  X8", " -0.900  -  X7"};
 
-// What the core lists for these inputs (this overwrites the selection state).
-QStringList CoreLines(std::int32_t kind, int index, const QString& threshold,
+// What the core lists for these inputs.
+QStringList CoreLines(const Dataset& data, ResultKind kind, int index, const QString& threshold,
                       const QString& entropy) {
-    ComputeSelection(index, kind, ReadSingle(entropy.toStdString()),
-                     ReadSingle(threshold.toStdString()));
     QStringList lines;
-    for (const std::string& line : BuildResultList(kind, index))
+    for (const std::string& line :
+         SelectResults(data, index, kind, ReadSingle(entropy.toStdString()),
+                       ReadSingle(threshold.toStdString()))
+             .lines)
         lines << QString::fromStdString(line);
     return lines;
 }
+
+// The first n descriptors of data, with their part of the matrix.
+Dataset FirstDescriptors(const Dataset& data, std::size_t n) {
+    Dataset part = data;
+    part.descriptors.resize(n);
+    CorrelationMatrix matrix(n);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            matrix(i, j) = data.Correlations()(i, j);
+    part.matrices[KindIndex(part.kind)] = matrix;
+    return part;
+}
+
+constexpr ResultKind kKinds[] = {ResultKind::Positive, ResultKind::Uncorrelated,
+                                 ResultKind::Negative};
 
 } // namespace
 
@@ -48,113 +67,107 @@ class TestCorrelationWindow : public QObject {
 
     TestPrompts prompts_; // installed for the whole test class
 
-    TfrmCorrelation* window() { return frmCorrelation; }
+    TempDir exe_;
+    Settings settings_{exe_.folder()};
+    std::unique_ptr<Viewer> viewer_;
 
-    void showWindow() {
-        window()->show();
+    CorrelationWindow* window() { return &viewer_->Correlation(); }
+
+    void showWindow(Dataset data = SelectionFixture()) {
+        window()->Open(std::move(data));
         QVERIFY(QTest::qWaitForWindowExposed(window()));
     }
 
-    QList<QListWidget*> lists() {
-        return {window()->List_CorrPos, window()->List_NoCorr, window()->List_CorrNeg};
+    // Marks what a refill replaces: a marker line in each list and a marker name.
+    void markListsAndName() {
+        for (QListWidget* list : lists())
+            list->addItem(QStringLiteral("marker"));
+        window()->fullNameLabel->setText(QStringLiteral("marker"));
+    }
+    static bool marked(const QListWidget* list) {
+        return list->count() > 0 && list->item(list->count() - 1)->text() == "marker";
     }
 
-    QComboBox* threshold(std::int32_t kind) {
-        return kind == 1   ? window()->Combo_CorrPos
-               : kind == 2 ? window()->Combo_NoCorr
-                           : window()->Combo_CorrNeg;
+    QList<QListWidget*> lists() {
+        return {window()->positiveList, window()->uncorrelatedList, window()->negativeList};
+    }
+
+    QComboBox* threshold(ResultKind kind) {
+        return kind == ResultKind::Positive       ? window()->positiveChoice
+               : kind == ResultKind::Uncorrelated ? window()->uncorrelatedChoice
+                                                  : window()->negativeChoice;
     }
 
 private slots:
     void initTestCase() {
         QuietOffscreenWarnings();
-        Main = new TMain;
-        frmCorrelation = new TfrmCorrelation;
-        frmViewDesc = new TfrmViewDesc;
+        viewer_ = std::make_unique<Viewer>(settings_);
     }
 
-    void cleanupTestCase() {
-        delete frmViewDesc;
-        delete frmCorrelation;
-        delete Main;
-        frmViewDesc = nullptr;
-        frmCorrelation = nullptr;
-        Main = nullptr;
-    }
+    void cleanupTestCase() { viewer_.reset(); }
 
-    void init() {
-        LoadSelectionFixture(2);
-        prompts_.failures.clear();
-    }
+    void init() { prompts_.failures.clear(); }
 
     void cleanup() {
         QVERIFY2(prompts_.failures.isEmpty(), qPrintable(prompts_.failures.join('\n')));
-        frmViewDesc->hide();
-        frmCorrelation->hide();
-        static_cast<QWidget*>(Main)->hide();
+        viewer_->Card().hide();
+        window()->hide();
+        viewer_->Main().hide();
     }
 
-    void showingFillsEverythingFromTheSharedState() {
+    void showingFillsEverythingFromTheDataset() {
         showWindow();
         QCOMPARE(window()->windowTitle(), QString("Tessaly for MEAN matrix"));
-        QCOMPARE(ItemTexts(window()->Combo_CorrPos), kPositiveItems);
-        QCOMPARE(ItemTexts(window()->Combo_NoCorr), kUncorrelatedItems);
-        QCOMPARE(ItemTexts(window()->Combo_CorrNeg), kNegativeItems);
-        QCOMPARE(ItemTexts(window()->Combo_Entropy), kEntropyItems);
-        QCOMPARE(window()->Combo_CorrPos->currentText(), QString("0.90"));
-        QCOMPARE(window()->Combo_NoCorr->currentText(), QString("0.10"));
-        QCOMPARE(window()->Combo_CorrNeg->currentText(), QString("-0.90"));
-        QCOMPARE(window()->Combo_Entropy->currentText(), QString("0.0"));
+        QCOMPARE(ItemTexts(window()->positiveChoice), kPositiveItems);
+        QCOMPARE(ItemTexts(window()->uncorrelatedChoice), kUncorrelatedItems);
+        QCOMPARE(ItemTexts(window()->negativeChoice), kNegativeItems);
+        QCOMPARE(ItemTexts(window()->entropyChoice), kEntropyItems);
+        QCOMPARE(window()->positiveChoice->currentText(), QString("0.90"));
+        QCOMPARE(window()->uncorrelatedChoice->currentText(), QString("0.10"));
+        QCOMPARE(window()->negativeChoice->currentText(), QString("-0.90"));
+        QCOMPARE(window()->entropyChoice->currentText(), QString("0.0"));
 
-        QCOMPARE(window()->Combo_Desc->count(), 12);
-        QCOMPARE(window()->Combo_Desc->itemText(11), QString("X11"));
-        QCOMPARE(window()->Combo_Desc->currentIndex(), 0);
-        QCOMPARE(window()->Label6->text(), QString("Full name of X0"));
-        QCOMPARE(window()->Label9->text(), QString("Entropy =   0.500"));
+        QCOMPARE(window()->descriptorChoice->count(), 12);
+        QCOMPARE(window()->descriptorChoice->itemText(11), QString("X11"));
+        QCOMPARE(window()->descriptorChoice->currentIndex(), 0);
+        QCOMPARE(window()->fullNameLabel->text(), QString("Full name of X0"));
+        QCOMPARE(window()->entropyLabel->text(), QString("Entropy =   0.500"));
 
-        QCOMPARE(LineTexts(window()->List_CorrPos), kDefaultPositive);
-        QCOMPARE(LineTexts(window()->List_NoCorr), kDefaultUncorrelated);
-        QCOMPARE(LineTexts(window()->List_CorrNeg), kDefaultNegative);
-        // Kinds run 1, 2, 3, so the last threshold stored is the negative one.
-        QCOMPARE(SelectedIndex, 0);
-        QCOMPARE(EntropyThreshold, 0.0f);
-        QCOMPARE(CorrThreshold, ReadSingle("-0.90"));
+        QCOMPARE(LineTexts(window()->positiveList), kDefaultPositive);
+        QCOMPARE(LineTexts(window()->uncorrelatedList), kDefaultUncorrelated);
+        QCOMPARE(LineTexts(window()->negativeList), kDefaultNegative);
     }
 
     // Choices made before are forgotten, and a new load (new records, another matrix) shows.
     void everyShowingStartsAgain() {
         showWindow();
-        QVERIFY(ChooseItem(window()->Combo_Desc, 2));
-        QVERIFY(ChooseItem(window()->Combo_CorrPos, 7));
-        QVERIFY(ChooseItem(window()->Combo_NoCorr, 7));
-        QVERIFY(ChooseItem(window()->Combo_CorrNeg, 7));
-        QVERIFY(ChooseItem(window()->Combo_Entropy, 5));
-        QTest::mouseClick(window()->Butt_Back, Qt::LeftButton);
+        QVERIFY(ChooseItem(window()->descriptorChoice, 2));
+        QVERIFY(ChooseItem(window()->positiveChoice, 7));
+        QVERIFY(ChooseItem(window()->uncorrelatedChoice, 7));
+        QVERIFY(ChooseItem(window()->negativeChoice, 7));
+        QVERIFY(ChooseItem(window()->entropyChoice, 5));
+        QTest::mouseClick(window()->backButton, Qt::LeftButton);
         QTRY_VERIFY(!window()->isVisible());
 
-        MatrixKind = 3;
-        Descriptors[1].SetSymbol("Y1");
-        Descriptors.pop_back();
-        Correlations.pop_back();
-        DescriptorCount = 11;
-        showWindow();
+        Dataset another = FirstDescriptors(SelectionFixture(MatrixKind::Maximum), 11);
+        another.descriptors[1].symbol = "Y1";
+        showWindow(another);
         QCOMPARE(window()->windowTitle(), QString("Tessaly for MAX matrix"));
-        QCOMPARE(window()->Combo_Desc->count(), 11);
-        QCOMPARE(window()->Combo_Desc->currentIndex(), 0);
-        QCOMPARE(window()->Combo_Desc->itemText(1), QString("Y1"));
-        QCOMPARE(window()->Combo_CorrPos->currentText(), QString("0.90"));
-        QCOMPARE(window()->Combo_NoCorr->currentText(), QString("0.10"));
-        QCOMPARE(window()->Combo_CorrNeg->currentText(), QString("-0.90"));
-        QCOMPARE(window()->Combo_Entropy->currentText(), QString("0.0"));
-        QCOMPARE(window()->Label6->text(), QString("Full name of X0"));
+        QCOMPARE(window()->descriptorChoice->count(), 11);
+        QCOMPARE(window()->descriptorChoice->currentIndex(), 0);
+        QCOMPARE(window()->descriptorChoice->itemText(1), QString("Y1"));
+        QCOMPARE(window()->positiveChoice->currentText(), QString("0.90"));
+        QCOMPARE(window()->uncorrelatedChoice->currentText(), QString("0.10"));
+        QCOMPARE(window()->negativeChoice->currentText(), QString("-0.90"));
+        QCOMPARE(window()->entropyChoice->currentText(), QString("0.0"));
+        QCOMPARE(window()->fullNameLabel->text(), QString("Full name of X0"));
         QCOMPARE(
-            LineTexts(window()->List_CorrPos),
+            LineTexts(window()->positiveList),
             (QStringList{"  0.990  -  X9", "  0.950  -  X2", "  0.900  -  Y1", "  0.900  -  X3"}));
-        QCOMPARE(LineTexts(window()->List_CorrNeg), kDefaultNegative);
+        QCOMPARE(LineTexts(window()->negativeList), kDefaultNegative);
 
         window()->close();
-        MatrixKind = 1;
-        showWindow();
+        showWindow(SelectionFixture(MatrixKind::Minimum));
         QCOMPARE(window()->windowTitle(), QString("Tessaly for MIN matrix"));
     }
 
@@ -170,88 +183,71 @@ private slots:
         QTest::newRow("negative") << 4 << 7 << QList<bool>{false, false, true} << false;
     }
 
-    // After the matrix changes under the shown lists, a choice refills exactly its kinds.
+    // A choice refills exactly its kinds: the marked lists it does not refill keep their marker.
     void changesRefillTheirLists() {
         QFETCH(int, box);
         QFETCH(int, row);
         QFETCH(QList<bool>, refilled);
         QFETCH(bool, labelsFollow);
         showWindow();
-        QList<QStringList> before;
-        for (QListWidget* list : lists())
-            before << LineTexts(list);
-        Correlations[1][0] = 0.0f;
-        Correlations[4][0] = 0.99f;
-        Correlations[6][0] = -0.99f;
-        Descriptors[0].SetFullName("Renamed");
+        markListsAndName();
 
-        QComboBox* boxes[] = {window()->Combo_Desc, window()->Combo_Entropy,
-                              window()->Combo_CorrPos, window()->Combo_NoCorr,
-                              window()->Combo_CorrNeg};
+        QComboBox* boxes[] = {window()->descriptorChoice, window()->entropyChoice,
+                              window()->positiveChoice, window()->uncorrelatedChoice,
+                              window()->negativeChoice};
         QVERIFY(ChooseItem(boxes[box], row));
 
-        const int index = window()->Combo_Desc->currentIndex();
-        const QString entropy = window()->Combo_Entropy->currentText();
-        QList<QStringList> after;
-        for (QListWidget* list : lists())
-            after << LineTexts(list);
-        QCOMPARE(SelectedIndex, index);
-        QCOMPARE(EntropyThreshold, ReadSingle(entropy.toStdString()));
-        for (std::int32_t kind = 1; kind <= 3; ++kind) {
-            if (refilled[kind - 1]) {
-                QCOMPARE(after[kind - 1],
-                         CoreLines(kind, index, threshold(kind)->currentText(), entropy));
-                QVERIFY(after[kind - 1] != before[kind - 1]);
-            } else {
-                QCOMPARE(after[kind - 1], before[kind - 1]);
-            }
+        const int index = window()->descriptorChoice->currentIndex();
+        const QString entropy = window()->entropyChoice->currentText();
+        for (std::size_t k = 0; k < 3; ++k) {
+            QListWidget* list = lists()[static_cast<qsizetype>(k)];
+            QCOMPARE(!marked(list), refilled[static_cast<qsizetype>(k)]);
+            if (refilled[static_cast<qsizetype>(k)])
+                QCOMPARE(LineTexts(list), CoreLines(window()->CurrentDataset(), kKinds[k], index,
+                                                    threshold(kKinds[k])->currentText(), entropy));
         }
-        QCOMPARE(window()->Label6->text(),
-                 labelsFollow ? QString("Full name of X2") : QString("Full name of X0"));
-        QCOMPARE(window()->Label9->text(),
+        QCOMPARE(window()->fullNameLabel->text(),
+                 labelsFollow ? QString("Full name of X2") : QString("marker"));
+        QCOMPARE(window()->entropyLabel->text(),
                  labelsFollow ? QString("Entropy =   0.300") : QString("Entropy =   0.500"));
     }
 
     void choicesFromCodeRunNoHandler() {
         showWindow();
-        Correlations[1][0] = 0.0f;
-        Correlations[4][0] = 0.99f;
-        Correlations[6][0] = -0.99f;
+        markListsAndName();
         for (QComboBox* box :
-             {static_cast<QComboBox*>(window()->Combo_Desc), window()->Combo_Entropy,
-              window()->Combo_CorrPos, window()->Combo_NoCorr, window()->Combo_CorrNeg})
+             {static_cast<QComboBox*>(window()->descriptorChoice), window()->entropyChoice,
+              window()->positiveChoice, window()->uncorrelatedChoice, window()->negativeChoice})
             box->setCurrentIndex(box->count() - 1);
         QTest::qWait(50);
-        QCOMPARE(SelectedIndex, 0);
-        QCOMPARE(window()->Label6->text(), QString("Full name of X0"));
-        QCOMPARE(LineTexts(window()->List_CorrPos), kDefaultPositive);
-        QCOMPARE(LineTexts(window()->List_NoCorr), kDefaultUncorrelated);
-        QCOMPARE(LineTexts(window()->List_CorrNeg), kDefaultNegative);
+        QCOMPARE(window()->fullNameLabel->text(), QString("marker"));
+        for (QListWidget* list : lists())
+            QVERIFY(marked(list));
     }
 
     // Searching starts at the top whatever is chosen, ignores case and extends with quick keys.
     void typingPicksTheFirstMatchingSymbol() {
         showWindow();
-        TSearchComboBox* box = window()->Combo_Desc;
+        SearchComboBox* box = window()->descriptorChoice;
         box->setFocus();
         const int pause = QApplication::keyboardInputInterval() + 100;
 
         QTest::keyClicks(box, "x1");
         QCOMPARE(box->currentIndex(), 1);
-        QCOMPARE(SelectedIndex, 1);
-        QCOMPARE(window()->Label6->text(), QString("Full name of X1"));
-        QCOMPARE(LineTexts(window()->List_CorrPos), CoreLines(1, 1, "0.90", "0.0"));
+        QCOMPARE(window()->fullNameLabel->text(), QString("Full name of X1"));
+        QCOMPARE(LineTexts(window()->positiveList),
+                 CoreLines(window()->CurrentDataset(), ResultKind::Positive, 1, "0.90", "0.0"));
 
         QTest::keyClicks(box, "1");
         QCOMPARE(box->currentIndex(), 11);
-        QCOMPARE(SelectedIndex, 11);
+        QCOMPARE(window()->fullNameLabel->text(), QString("Full name of X11"));
 
         QTest::qWait(pause);
         QVERIFY(ChooseItem(box, 5));
         QTest::qWait(pause);
         QTest::keyClicks(box, "X");
         QCOMPARE(box->currentIndex(), 0);
-        QCOMPARE(SelectedIndex, 0);
+        QCOMPARE(window()->fullNameLabel->text(), QString("Full name of X0"));
 
         QTest::qWait(pause);
         QTest::keyClicks(box, "q");
@@ -259,36 +255,31 @@ private slots:
     }
 
     void backAndCloseReturnToMain() {
-        QWidget* main = Main;
+        QWidget* main = &viewer_->Main();
+        QWidget* card = &viewer_->Card();
         for (bool byButton : {true, false}) {
             main->hide();
             showWindow();
-            frmViewDesc->show();
-            QVERIFY(QTest::qWaitForWindowExposed(frmViewDesc));
+            card->show();
+            QVERIFY(QTest::qWaitForWindowExposed(card));
             if (byButton)
-                QTest::mouseClick(window()->Butt_Back, Qt::LeftButton);
+                QTest::mouseClick(window()->backButton, Qt::LeftButton);
             else
                 QVERIFY(window()->close());
             QTRY_VERIFY(!window()->isVisible());
-            QVERIFY(!frmViewDesc->isVisible());
+            QVERIFY(!card->isVisible());
             QVERIFY(main->isVisible());
         }
-        // Without a main window closing still hides both.
-        Main = nullptr;
-        showWindow();
-        QVERIFY(window()->close());
-        QVERIFY(!window()->isVisible());
-        Main = static_cast<TMain*>(main);
     }
 
     // Not reachable through a load, which refuses an empty descriptor list; still nothing fails.
     void anEmptyDescriptorListShowsEmptyControls() {
-        ResetSharedState();
-        MatrixKind = 2;
-        showWindow();
-        QCOMPARE(window()->Combo_Desc->count(), 0);
-        QVERIFY(window()->Label6->text().isEmpty());
-        QVERIFY(window()->Label9->text().isEmpty());
+        Dataset empty;
+        empty.kind = MatrixKind::Mean;
+        showWindow(empty);
+        QCOMPARE(window()->descriptorChoice->count(), 0);
+        QVERIFY(window()->fullNameLabel->text().isEmpty());
+        QVERIFY(window()->entropyLabel->text().isEmpty());
         for (QListWidget* list : lists())
             QCOMPARE(list->count(), 0);
     }
@@ -296,24 +287,21 @@ private slots:
     // The bundled data through the window shows exactly the core's lines for the same inputs.
     void bundledDataShowsTheCoreLines() {
         qsizetype compared = 0;
-        for (std::int32_t matrix = 1; matrix <= 3; ++matrix) {
-            DataSet data = ReadDataFolder(TESSALY_SAMPLE_DATA, matrix);
-            Descriptors = std::move(data.Descriptors);
-            Correlations = std::move(data.Correlations);
-            DescriptorCount = static_cast<std::int32_t>(Descriptors.size());
-            MatrixKind = data.MatrixKind;
-            showWindow();
-            QVERIFY(window()->Combo_Desc->count() > 100);
-            const int rows[] = {0, 57, window()->Combo_Desc->count() - 1};
+        for (MatrixKind matrix : kMatrixKinds) {
+            const int m = static_cast<int>(matrix);
+            showWindow(ReadDataFolder(TESSALY_SAMPLE_DATA, matrix));
+            QVERIFY(window()->descriptorChoice->count() > 100);
+            const int rows[] = {0, 57, window()->descriptorChoice->count() - 1};
             for (int row : rows) {
-                QVERIFY(ChooseItem(window()->Combo_Desc, row));
-                QVERIFY(ChooseItem(window()->Combo_Entropy, matrix));
-                for (std::int32_t kind = 1; kind <= 3; ++kind) {
-                    QVERIFY(ChooseItem(threshold(kind), 7 - matrix));
-                    const QStringList shown = LineTexts(lists()[kind - 1]);
+                QVERIFY(ChooseItem(window()->descriptorChoice, row));
+                QVERIFY(ChooseItem(window()->entropyChoice, m));
+                for (std::size_t k = 0; k < 3; ++k) {
+                    QVERIFY(ChooseItem(threshold(kKinds[k]), 7 - m));
+                    const QStringList shown = LineTexts(lists()[static_cast<qsizetype>(k)]);
                     compared += shown.size();
-                    QCOMPARE(shown, CoreLines(kind, row, threshold(kind)->currentText(),
-                                              window()->Combo_Entropy->currentText()));
+                    QCOMPARE(shown, CoreLines(window()->CurrentDataset(), kKinds[k], row,
+                                              threshold(kKinds[k])->currentText(),
+                                              window()->entropyChoice->currentText()));
                 }
             }
             window()->close();
@@ -325,7 +313,7 @@ private slots:
     // the box's text colour.
     void descriptorListOpensTwelveRowsHigh() {
         showWindow();
-        QComboBox* box = window()->Combo_Desc;
+        QComboBox* box = window()->descriptorChoice;
         for (int i = box->count(); i < 60; ++i)
             box->addItem(QString("Z%1").arg(i));
         box->showPopup();
@@ -349,27 +337,30 @@ private slots:
         QCOMPARE(window()->palette().color(QPalette::Window), QColor(Qt::white));
 
         const QList<std::pair<QWidget*, QRect>> places{
-            {window()->Combo_Desc, {16, 32, 154, 21}},
-            {window()->Panel1, {176, 8, 379, 72}},
-            {window()->Label6, {8, 5, 360, 35}},
-            {window()->Label9, {8, 48, 354, 14}},
-            {window()->Combo_Entropy, {491, 88, 64, 21}},
-            {window()->Combo_CorrPos, {106, 136, 64, 21}},
-            {window()->Combo_NoCorr, {296, 136, 64, 21}},
-            {window()->Combo_CorrNeg, {491, 136, 64, 21}},
-            {window()->List_CorrPos, {16, 168, 155, 304}},
-            {window()->List_NoCorr, {208, 168, 155, 304}},
-            {window()->List_CorrNeg, {400, 168, 155, 304}},
-            {window()->Butt_Back, {0, 481, 570, 27}},
+            {window()->descriptorChoice, {16, 32, 154, 21}},
+            {window()->descriptorPanel, {176, 8, 379, 72}},
+            {window()->fullNameLabel, {8, 5, 360, 35}},
+            {window()->entropyLabel, {8, 48, 354, 14}},
+            {window()->entropyChoice, {491, 88, 64, 21}},
+            {window()->positiveChoice, {106, 136, 64, 21}},
+            {window()->uncorrelatedChoice, {296, 136, 64, 21}},
+            {window()->negativeChoice, {491, 136, 64, 21}},
+            {window()->positiveList, {16, 168, 155, 304}},
+            {window()->uncorrelatedList, {208, 168, 155, 304}},
+            {window()->negativeList, {400, 168, 155, 304}},
+            {window()->backButton, {0, 481, 570, 27}},
         };
         for (const auto& [widget, rect] : places)
             QCOMPARE(widget->geometry(), rect);
         // Captions keep their place and size, and grow rather than cut their text.
         const QList<std::pair<QLabel*, QRect>> captions{
-            {window()->Label1, {16, 8, 105, 16}},   {window()->Label2, {248, 95, 139, 15}},
-            {window()->Label3, {16, 143, 71, 14}},  {window()->Label4, {208, 143, 79, 14}},
-            {window()->Label5, {400, 143, 71, 14}}, {window()->Label7, {18, 112, 143, 15}},
-            {window()->Label8, {400, 95, 80, 14}},
+            {window()->selectCaption, {16, 8, 105, 16}},
+            {window()->showCaption, {248, 95, 139, 15}},
+            {window()->positiveCaption, {16, 143, 71, 14}},
+            {window()->uncorrelatedCaption, {208, 143, 79, 14}},
+            {window()->negativeCaption, {400, 143, 71, 14}},
+            {window()->listsCaption, {18, 112, 143, 15}},
+            {window()->entropyThresholdCaption, {400, 95, 80, 14}},
         };
         for (const auto& [label, rect] : captions) {
             QCOMPARE(label->pos(), rect.topLeft());
@@ -377,41 +368,41 @@ private slots:
             QVERIFY(label->width() >= label->sizeHint().width());
         }
         QCOMPARE(window()->font().pixelSize(), 11);
-        QCOMPARE(window()->Label6->parentWidget(), window()->Panel1);
-        QVERIFY(window()->Label6->wordWrap());
+        QCOMPARE(window()->fullNameLabel->parentWidget(), window()->descriptorPanel);
+        QVERIFY(window()->fullNameLabel->wordWrap());
 
-        QCOMPARE(window()->Label1->text(), QString("Select descriptor :"));
-        QCOMPARE(window()->Label1->font().pixelSize(), 12);
-        QVERIFY(window()->Label1->font().bold());
-        QCOMPARE(window()->Label1->palette().color(QPalette::WindowText), QColor(128, 0, 0));
-        QCOMPARE(window()->Label2->text(), QString("Show descriptors with ..."));
-        QCOMPARE(window()->Label7->text(), QString("List of descriptors with ..."));
-        for (QLabel* label : {window()->Label2, window()->Label7}) {
+        QCOMPARE(window()->selectCaption->text(), QString("Select descriptor :"));
+        QCOMPARE(window()->selectCaption->font().pixelSize(), 12);
+        QVERIFY(window()->selectCaption->font().bold());
+        QCOMPARE(window()->selectCaption->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        QCOMPARE(window()->showCaption->text(), QString("Show descriptors with ..."));
+        QCOMPARE(window()->listsCaption->text(), QString("List of descriptors with ..."));
+        for (QLabel* label : {window()->showCaption, window()->listsCaption}) {
             QCOMPARE(label->font().pixelSize(), 11);
             QVERIFY(label->font().bold());
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 128, 0));
         }
-        QCOMPARE(window()->Label3->text(), QString("correlation =>"));
-        QCOMPARE(window()->Label4->text(), QString("|correlation| <="));
-        QCOMPARE(window()->Label5->text(), QString("correlation <="));
-        QCOMPARE(window()->Label8->text(), QString("std. entropy =>"));
-        QCOMPARE(window()->Label6->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-        QCOMPARE(window()->Label9->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-        QCOMPARE(window()->Combo_Desc->palette().color(QPalette::Text), QColor(0, 64, 128));
-        QCOMPARE(window()->Combo_Desc->maxVisibleItems(), 12);
-        QCOMPARE(window()->Butt_Back->text(), QString("Back"));
+        QCOMPARE(window()->positiveCaption->text(), QString("correlation =>"));
+        QCOMPARE(window()->uncorrelatedCaption->text(), QString("|correlation| <="));
+        QCOMPARE(window()->negativeCaption->text(), QString("correlation <="));
+        QCOMPARE(window()->entropyThresholdCaption->text(), QString("std. entropy =>"));
+        QCOMPARE(window()->fullNameLabel->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+        QCOMPARE(window()->entropyLabel->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+        QCOMPARE(window()->descriptorChoice->palette().color(QPalette::Text), QColor(0, 64, 128));
+        QCOMPARE(window()->descriptorChoice->maxVisibleItems(), 12);
+        QCOMPARE(window()->backButton->text(), QString("Back"));
         for (QListWidget* list : lists()) {
             QCOMPARE(list->toolTip(), QString("Double Click to see descriptor detail"));
             QVERIFY(!list->isSortingEnabled());
         }
 
-        QCOMPARE(window()->focusWidget(), window()->Butt_Back);
+        QCOMPARE(window()->focusWidget(), window()->backButton);
         const QList<QWidget*> tabOrder{
-            window()->Butt_Back,    window()->List_CorrPos,  window()->List_NoCorr,
-            window()->List_CorrNeg, window()->Combo_Desc,    window()->Combo_CorrPos,
-            window()->Combo_NoCorr, window()->Combo_CorrNeg, window()->Combo_Entropy};
+            window()->backButton,         window()->positiveList,     window()->uncorrelatedList,
+            window()->negativeList,       window()->descriptorChoice, window()->positiveChoice,
+            window()->uncorrelatedChoice, window()->negativeChoice,   window()->entropyChoice};
         QList<QWidget*> chain;
-        for (QWidget* w = window()->Butt_Back; chain.size() < tabOrder.size();
+        for (QWidget* w = window()->backButton; chain.size() < tabOrder.size();
              w = w->nextInFocusChain())
             if (w->focusPolicy() & Qt::TabFocus)
                 chain << w;
@@ -420,4 +411,4 @@ private slots:
 };
 
 TESSALY_OFFSCREEN_TEST_MAIN(TestCorrelationWindow)
-#include "test_correlationwindow.moc"
+#include "test_correlation_window.moc"

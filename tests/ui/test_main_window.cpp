@@ -1,18 +1,16 @@
 #include "app/settings.h"
-#include "app/sharedstate.h"
 #include "data/errors.h"
-#include "data/loaderfixture.h"
+#include "data/loader_fixture.h"
 #include "data/numbers.h"
 #include "support/temp_dir.h"
 #include "test_prompts.h"
-#include "ui/Unit1.h"
-#include "ui/ViewDesc.h"
 #include "ui/application.h"
-#include "ui/correlation.h"
-#include "ui/linklabel.h"
+#include "ui/correlation_window.h"
+#include "ui/detail_card.h"
+#include "ui/link_label.h"
 #include "ui/links.h"
-#include "ui/startup.h"
-#include "ui/windows.h"
+#include "ui/main_window.h"
+#include "ui/viewer.h"
 
 #include <QDesktopServices>
 #include <QEnterEvent>
@@ -30,10 +28,6 @@
 
 namespace {
 
-QWidget* correlationWindow() {
-    return frmCorrelation;
-}
-
 QColor textColour(const QWidget* widget) {
     return widget->palette().color(QPalette::WindowText);
 }
@@ -49,8 +43,8 @@ void unhover(QWidget* widget) {
 }
 
 // Runs check during the load, after its first row: the events processed between rows deliver it.
-void duringLoad(std::function<void()> check) {
-    QTimer::singleShot(0, Main, std::move(check));
+void duringLoad(QObject* window, std::function<void()> check) {
+    QTimer::singleShot(0, window, std::move(check));
 }
 
 } // namespace
@@ -75,6 +69,13 @@ class TestMainWindow : public QObject {
 
     std::unique_ptr<TempDir> exe;
     std::unique_ptr<TestPrompts> answers;
+    // Replaced for every test; the windows keep referring to this one object.
+    Settings settings{"/nonexistent/"};
+    std::unique_ptr<Viewer> viewer;
+
+    MainWindow* main() const { return &viewer->Main(); }
+    CorrelationWindow* correlationWindow() const { return &viewer->Correlation(); }
+    const Dataset& shown() const { return correlationWindow()->CurrentDataset(); }
 
     std::string dataFolder() const { return exe->folder() + "data/"; }
     QString q(const std::string& text) const { return QString::fromStdString(text); }
@@ -82,65 +83,61 @@ class TestMainWindow : public QObject {
         exe->write("data/properties.txt", DescriptorListText(n));
         exe->write("data/" + matrix, MatrixText(n));
     }
-    void restartSettings() { Settings = std::make_unique<TConfigurations>(exe->folder()); }
-    void clickContinue() { QTest::mouseClick(Main->But_GO, Qt::LeftButton); }
+    void restartSettings() { settings = Settings(exe->folder()); }
+    void clickContinue() { QTest::mouseClick(main()->continueButton, Qt::LeftButton); }
     // What "Back" does: the correlation window closes and the main window comes back.
     void back() {
         correlationWindow()->close();
-        if (!Main->isVisible())
-            Main->show();
+        if (!main()->isVisible())
+            main()->show();
     }
     void expectStillOnMainWindow() {
-        QVERIFY(Main->isVisible());
+        QVERIFY(main()->isVisible());
         QVERIFY(!correlationWindow()->isVisible());
-        QVERIFY(!Main->lbLoad->isVisible());
-        QVERIFY(!Main->pbLoad->isVisible());
-        QVERIFY(Main->But_GO->isEnabled());
-        QCOMPARE(Main->cursor().shape(), Qt::ArrowCursor); // the normal cursor again
+        QVERIFY(!main()->loadCaption->isVisible());
+        QVERIFY(!main()->loadProgress->isVisible());
+        QVERIFY(main()->continueButton->isEnabled());
+        QCOMPARE(main()->cursor().shape(), Qt::ArrowCursor); // the normal cursor again
     }
 
 private slots:
     void initTestCase() {
         answers = std::make_unique<TestPrompts>();
-        CreateWindows();
+        viewer = std::make_unique<Viewer>(settings);
     }
     void cleanupTestCase() {
-        DestroyWindows();
+        viewer.reset();
         answers.reset();
     }
     void init() {
         exe = std::make_unique<TempDir>();
         restartSettings();
-        ResetSharedState();
         answers->Clear();
-        Main->Radio_MinCor->setChecked(true);
-        Main->show();
+        main()->minimumChoice->setChecked(true);
+        main()->show();
     }
     void cleanup() {
         correlationWindow()->hide();
-        Main->hide();
-        Settings.reset();
+        main()->hide();
         exe.reset();
     }
 
     void startState() {
-        QCOMPARE(Main->windowTitle(), QString("Tessaly"));
-        QCOMPARE(Main->size(), QSize(541, 493));
-        QCOMPARE(Main->minimumSize(), Main->maximumSize());
-        QVERIFY(!(Main->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(!Main->windowIcon().isNull());
+        QCOMPARE(main()->windowTitle(), QString("Tessaly"));
+        QCOMPARE(main()->size(), QSize(541, 493));
+        QCOMPARE(main()->minimumSize(), main()->maximumSize());
+        QVERIFY(!(main()->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!main()->windowIcon().isNull());
         QVERIFY(!correlationWindow()->isVisible());
-        QVERIFY(!static_cast<QWidget*>(frmViewDesc)->isVisible());
-        QVERIFY(Main->Radio_MinCor->isChecked());
-        QVERIFY(!Main->Radio_MeanCor->isChecked() && !Main->Radio_MaxCor->isChecked());
-        QCOMPARE(Main->focusWidget(), static_cast<QWidget*>(Main->Radio_MinCor));
-        QVERIFY(!Main->lbLoad->isVisible());
-        QVERIFY(!Main->pbLoad->isVisible());
-        QCOMPARE(DescriptorCount, 0);
-        QCOMPARE(MatrixKind, 0);
-        QVERIFY(DataPath.empty());
+        QVERIFY(!viewer->Card().isVisible());
+        QVERIFY(main()->minimumChoice->isChecked());
+        QVERIFY(!main()->meanChoice->isChecked() && !main()->maximumChoice->isChecked());
+        QCOMPARE(main()->focusWidget(), static_cast<QWidget*>(main()->minimumChoice));
+        QVERIFY(!main()->loadCaption->isVisible());
+        QVERIFY(!main()->loadProgress->isVisible());
+        QVERIFY(shown().descriptors.empty());
 
-        QCOMPARE(Main->Label3->text(),
+        QCOMPARE(main()->introductionText->text(),
                  QString("221,860 molecules from the NCI database have been splitted into four "
                          "datasets (each including about 55,000 molecules) and these datasets "
                          "have been analyzed in order to propose a global overview on Tessaly. "
@@ -150,19 +147,19 @@ private slots:
                          "the four correlation matrices, (i.e. each correlation between the 735 "
                          "descriptors), the minimum, maximum and mean values have been "
                          "calculated.\r\n"));
-        QCOMPARE(Main->Label7->text(),
+        QCOMPARE(main()->instructionsText->text(),
                  QString("Press the \"Continue\" button: the data will be loaded. Then you will "
                          "be able to select a specific molecular descriptor and see all the "
                          "descriptors correlated to the selected one on the basis of a certain "
                          "correlation and entropy thresholds. You can set these thresholds by "
                          "mean of the corresponding combo boxes.\r\n"));
-        QVERIFY(Main->Label3->wordWrap() && Main->Label7->wordWrap());
-        QCOMPARE(Main->Radio_MinCor->toolTip(), QString("Load correlation matrix"));
-        QVERIFY(Main->Radio_MeanCor->toolTip().isEmpty() &&
-                Main->Radio_MaxCor->toolTip().isEmpty());
-        QCOMPARE(Main->GroupBox1->title(), QString(" Select the correlation matrix "));
-        QCOMPARE(Main->But_GO->text(), QString("Continue"));
-        QCOMPARE(Main->CmdExit->text(), QString("Exit"));
+        QVERIFY(main()->introductionText->wordWrap() && main()->instructionsText->wordWrap());
+        QCOMPARE(main()->minimumChoice->toolTip(), QString("Load correlation matrix"));
+        QVERIFY(main()->meanChoice->toolTip().isEmpty() &&
+                main()->maximumChoice->toolTip().isEmpty());
+        QCOMPARE(main()->matrixGroup->title(), QString(" Select the correlation matrix "));
+        QCOMPARE(main()->continueButton->text(), QString("Continue"));
+        QCOMPARE(main()->exitButton->text(), QString("Exit"));
     }
 
     void layoutAndFonts() {
@@ -170,90 +167,100 @@ private slots:
             QWidget* widget;
             QRect geometry;
         } places[] = {
-            {Main->Label2, {12, 5, 519, 24}},       {Main->Panel2, {8, 32, 523, 136}},
-            {Main->Label3, {12, 16, 508, 96}},      {Main->Label4, {160, 112, 200, 14}},
-            {Main->GroupBox1, {12, 184, 519, 112}}, {Main->Panel1, {12, 304, 519, 72}},
-            {Main->Label7, {8, 0, 494, 56}},        {Main->CmdExit, {64, 400, 72, 26}},
-            {Main->pbLoad, {144, 401, 250, 23}},    {Main->But_GO, {400, 398, 72, 26}},
-            {Main->Panel3, {64, 432, 408, 60}},     {Main->Label5, {128, 24, 123, 16}},
-            {Main->Image1, {8, 432, 56, 60}},       {Main->Image3, {475, 432, 56, 60}},
+            {main()->titleLabel, {12, 5, 519, 24}},
+            {main()->introductionPanel, {8, 32, 523, 136}},
+            {main()->introductionText, {12, 16, 508, 96}},
+            {main()->nciLink, {160, 112, 200, 14}},
+            {main()->matrixGroup, {12, 184, 519, 112}},
+            {main()->instructionsPanel, {12, 304, 519, 72}},
+            {main()->instructionsText, {8, 0, 494, 56}},
+            {main()->exitButton, {64, 400, 72, 26}},
+            {main()->loadProgress, {144, 401, 250, 23}},
+            {main()->continueButton, {400, 398, 72, 26}},
+            {main()->linksPanel, {64, 432, 408, 60}},
+            {main()->makerHomeLink, {128, 24, 123, 16}},
+            {main()->leftPicture, {8, 432, 56, 60}},
+            {main()->rightPicture, {475, 432, 56, 60}},
         };
         for (const auto& place : places)
             QCOMPARE(place.widget->geometry(), place.geometry);
-        QCOMPARE(Main->lbLoad->pos(), QPoint(64, 384));
-        QCOMPARE(Main->Label1->pos(), QPoint(56, 8));
-        QCOMPARE(Main->Label6->pos(), QPoint(77, 40));
+        QCOMPARE(main()->loadCaption->pos(), QPoint(64, 384));
+        QCOMPARE(main()->makerCredit->pos(), QPoint(56, 8));
+        QCOMPARE(main()->descriptorSoftwareLink->pos(), QPoint(77, 40));
         // The radio buttons sit in the group box's client area, below its caption.
-        QCOMPARE(Main->Radio_MeanCor->y() - Main->Radio_MinCor->y(), 24);
-        QCOMPARE(Main->Radio_MinCor->size(), QSize(456, 24));
+        QCOMPARE(main()->meanChoice->y() - main()->minimumChoice->y(), 24);
+        QCOMPARE(main()->minimumChoice->size(), QSize(456, 24));
 
-        QCOMPARE(Main->Label2->font().pixelSize(), 18);
-        QVERIFY(Main->Label2->font().bold());
-        QCOMPARE(Main->Label2->font().family(), QString("Comic Sans MS"));
-        QCOMPARE(textColour(Main->Label2), QColor(128, 0, 0));
-        QCOMPARE(Main->Label3->font().pixelSize(), 11);
-        QCOMPARE(textColour(Main->Label3), QColor(0, 0, 128));
-        QCOMPARE(Main->GroupBox1->font().pixelSize(), 13);
-        for (QRadioButton* radio : {Main->Radio_MinCor, Main->Radio_MeanCor, Main->Radio_MaxCor}) {
+        QCOMPARE(main()->titleLabel->font().pixelSize(), 18);
+        QVERIFY(main()->titleLabel->font().bold());
+        QCOMPARE(main()->titleLabel->font().family(), QString("Comic Sans MS"));
+        QCOMPARE(textColour(main()->titleLabel), QColor(128, 0, 0));
+        QCOMPARE(main()->introductionText->font().pixelSize(), 11);
+        QCOMPARE(textColour(main()->introductionText), QColor(0, 0, 128));
+        QCOMPARE(main()->matrixGroup->font().pixelSize(), 13);
+        for (QRadioButton* radio :
+             {main()->minimumChoice, main()->meanChoice, main()->maximumChoice}) {
             QCOMPARE(radio->font().family(), QString("Verdana"));
             QCOMPARE(radio->font().pointSize(), 9);
             QVERIFY(radio->font().bold());
             QCOMPARE(textColour(radio), QColor(128, 0, 0));
         }
-        QCOMPARE(Main->Panel3->palette().color(QPalette::Window), QColor(0, 0, 128));
-        QVERIFY(Main->Label1->font().bold());
-        QCOMPARE(Main->Image1->pixmap().height(), 60); // 78 x 84 scaled to fit, proportions kept
-        QVERIFY(Main->Image1->pixmap().width() <= 56);
+        QCOMPARE(main()->linksPanel->palette().color(QPalette::Window), QColor(0, 0, 128));
+        QVERIFY(main()->makerCredit->font().bold());
+        QCOMPARE(main()->leftPicture->pixmap().height(),
+                 60); // 78 x 84 scaled to fit, proportions kept
+        QVERIFY(main()->leftPicture->pixmap().width() <= 56);
     }
 
     void tabOrderAndRadioGroup() {
-        QApplication::setActiveWindow(Main);
-        QVERIFY(QTest::qWaitForWindowActive(Main));
-        Main->Radio_MinCor->setFocus();
-        QTest::keyClick(Main, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Main->But_GO));
-        QTest::keyClick(Main, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Main->CmdExit));
-        QTest::keyClick(Main, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Main->Radio_MinCor));
+        QApplication::setActiveWindow(main());
+        QVERIFY(QTest::qWaitForWindowActive(main()));
+        main()->minimumChoice->setFocus();
+        QTest::keyClick(main(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(main()->continueButton));
+        QTest::keyClick(main(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(main()->exitButton));
+        QTest::keyClick(main(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(main()->minimumChoice));
 
-        Main->Radio_MaxCor->click();
-        QVERIFY(Main->Radio_MaxCor->isChecked() && !Main->Radio_MinCor->isChecked());
+        main()->maximumChoice->click();
+        QVERIFY(main()->maximumChoice->isChecked() && !main()->minimumChoice->isChecked());
     }
 
     void hoverColours() {
-        for (TLinkLabel* label : {Main->Label1, Main->Label5, Main->Label6}) {
+        for (LinkLabel* label :
+             {main()->makerCredit, main()->makerHomeLink, main()->descriptorSoftwareLink}) {
             QCOMPARE(textColour(label), QColor(255, 255, 0));
             hover(label);
             QCOMPARE(textColour(label), QColor(255, 0, 0));
             unhover(label);
             QCOMPARE(textColour(label), QColor(255, 255, 0));
         }
-        hover(Main->Label4);
-        QCOMPARE(textColour(Main->Label4), QColor(255, 0, 0));
-        unhover(Main->Label4);
-        QCOMPARE(textColour(Main->Label4), QColor(0, 0, 0));
-        QVERIFY(Main->Label4->cursor().shape() == Qt::PointingHandCursor);
+        hover(main()->nciLink);
+        QCOMPARE(textColour(main()->nciLink), QColor(255, 0, 0));
+        unhover(main()->nciLink);
+        QCOMPARE(textColour(main()->nciLink), QColor(0, 0, 0));
+        QVERIFY(main()->nciLink->cursor().shape() == Qt::PointingHandCursor);
     }
 
     void linksOpenTheirPages() {
         PageRecorder browser;
         QDesktopServices::setUrlHandler("https", &browser, "open");
         QDesktopServices::setUrlHandler("http", &browser, "open");
-        QTest::mouseClick(Main->Label1, Qt::LeftButton);
-        QTest::mouseClick(Main->Label5, Qt::LeftButton);
-        QTest::mouseClick(Main->Label4, Qt::LeftButton);
-        QTest::mouseClick(Main->Label6, Qt::LeftButton);
+        QTest::mouseClick(main()->makerCredit, Qt::LeftButton);
+        QTest::mouseClick(main()->makerHomeLink, Qt::LeftButton);
+        QTest::mouseClick(main()->nciLink, Qt::LeftButton);
+        QTest::mouseClick(main()->descriptorSoftwareLink, Qt::LeftButton);
         QDesktopServices::unsetUrlHandler("https");
         QDesktopServices::unsetUrlHandler("http");
 
         const QUrl home(Links::kMakerHomePage);
         QCOMPARE(browser.opened, (QList<QUrl>{home, home, QUrl(Links::kNciBrowser),
                                               QUrl(Links::kDescriptorSoftwarePage)}));
-        // Label5 shows the page it opens, without the scheme.
-        QCOMPARE(Main->Label5->text(), home.toString(QUrl::RemoveScheme).mid(2));
+        // The maker's address shows the page it opens, without the scheme.
+        QCOMPARE(main()->makerHomeLink->text(), home.toString(QUrl::RemoveScheme).mid(2));
         QVERIFY(QUrl(Links::kNciBrowser).host().front().isDigit());
-        QVERIFY(Main->isVisible());
+        QVERIFY(main()->isVisible());
     }
 
     void loadsDataBesideTheExecutableWithoutQuestions() {
@@ -262,43 +269,43 @@ private slots:
         QVERIFY(answers->questions.isEmpty());
         QVERIFY(answers->errors.isEmpty());
         QVERIFY2(answers->failures.isEmpty(), qPrintable(answers->failures.join(" | ")));
-        QVERIFY(!Main->isVisible());
+        QVERIFY(!main()->isVisible());
         QVERIFY(correlationWindow()->isVisible());
         QVERIFY(!std::filesystem::exists(exe->file("Tessaly.ini")));
-        QCOMPARE(DataPath, dataFolder());
-        QCOMPARE(DescriptorCount, 3);
-        QCOMPARE(MatrixKind, 1);
-        QCOMPARE(Correlations[1][2], ReadSingle("0.12"));
-        QVERIFY(!Main->lbLoad->isVisible() && !Main->pbLoad->isVisible());
-        QCOMPARE(Main->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(shown().folder, dataFolder());
+        QCOMPARE(shown().Count(), 3);
+        QCOMPARE(shown().kind, MatrixKind::Minimum);
+        QCOMPARE(shown().Correlation(1, 2), ReadSingle("0.12"));
+        QVERIFY(!main()->loadCaption->isVisible() && !main()->loadProgress->isVisible());
+        QCOMPARE(main()->cursor().shape(), Qt::ArrowCursor);
     }
 
     void progressIsShownAndContinueIsDisabledDuringTheLoad() {
         writeData(5);
         bool checked = false;
-        duringLoad([&] {
+        duringLoad(main(), [&] {
             checked = true;
-            QVERIFY(Main->Loading());
-            QCOMPARE(Main->lbLoad->text(),
+            QVERIFY(main()->Loading());
+            QCOMPARE(main()->loadCaption->text(),
                      q("Loading correlation file: (" + dataFolder() + "corrmat_min.txt)"));
-            QVERIFY(Main->lbLoad->isVisible());
-            QVERIFY(Main->pbLoad->isVisible());
-            QCOMPARE(Main->pbLoad->minimum(), 0);
-            QCOMPARE(Main->pbLoad->maximum(), 5);
-            QCOMPARE(Main->pbLoad->value(), 1); // one step per row
-            QCOMPARE(Main->cursor().shape(), Qt::WaitCursor);
-            QVERIFY(!Main->But_GO->isEnabled());
+            QVERIFY(main()->loadCaption->isVisible());
+            QVERIFY(main()->loadProgress->isVisible());
+            QCOMPARE(main()->loadProgress->minimum(), 0);
+            QCOMPARE(main()->loadProgress->maximum(), 5);
+            QCOMPARE(main()->loadProgress->value(), 1); // one step per row
+            QCOMPARE(main()->cursor().shape(), Qt::WaitCursor);
+            QVERIFY(!main()->continueButton->isEnabled());
             // A second press, by mouse or by a queued event, starts nothing.
-            QTest::mouseClick(Main->But_GO, Qt::LeftButton);
-            Main->But_GOClick();
-            QCOMPARE(Main->pbLoad->value(), 1);
-            QVERIFY(Main->isVisible());
+            QTest::mouseClick(main()->continueButton, Qt::LeftButton);
+            main()->LoadChosenMatrix();
+            QCOMPARE(main()->loadProgress->value(), 1);
+            QVERIFY(main()->isVisible());
         });
         clickContinue();
         QVERIFY(checked);
         QVERIFY(correlationWindow()->isVisible());
-        QCOMPARE(Main->pbLoad->value(), 5);
-        QVERIFY(Main->But_GO->isEnabled());
+        QCOMPARE(main()->loadProgress->value(), 5);
+        QVERIFY(main()->continueButton->isEnabled());
     }
 
     void rememberedFolderIsUsedUnchanged() {
@@ -311,8 +318,8 @@ private slots:
         restartSettings();
         clickContinue();
         QVERIFY(answers->questions.isEmpty());
-        QCOMPARE(DataPath, elsewhere.folder());
-        QCOMPARE(DescriptorCount, 2);
+        QCOMPARE(shown().folder, elsewhere.folder());
+        QCOMPARE(shown().Count(), 2);
         QVERIFY(correlationWindow()->isVisible());
         QCOMPARE(exe->read("Tessaly.ini"), ini);
     }
@@ -326,7 +333,6 @@ private slots:
         QCOMPARE(answers->folderTitles, QStringList{"Select Directory"});
         QCOMPARE(answers->errors,
                  QStringList{q("Data file (" + dataFolder() + "properties.txt) is missing")});
-        QCOMPARE(DescriptorCount, 0);
         expectStillOnMainWindow();
         QVERIFY(!std::filesystem::exists(exe->file("Tessaly.ini")));
     }
@@ -339,11 +345,11 @@ private slots:
         folder.chop(1);
         answers->yesNo = {true};
         answers->folders = {folder};
-        Main->Radio_MeanCor->setChecked(true);
+        main()->meanChoice->setChecked(true);
         clickContinue();
         QCOMPARE(exe->read("Tessaly.ini"), "[WIN]\r\nDataFolder=" + picked.folder() + "\r\n");
         QVERIFY(correlationWindow()->isVisible());
-        QCOMPARE(MatrixKind, 2);
+        QCOMPARE(shown().kind, MatrixKind::Mean);
 
         // From now on the remembered folder is used without a question.
         back();
@@ -351,16 +357,15 @@ private slots:
         restartSettings();
         clickContinue();
         QVERIFY(answers->questions.isEmpty());
-        QCOMPARE(DataPath, picked.folder());
+        QCOMPARE(shown().folder, picked.folder());
     }
 
     void missingMatrix() {
         writeData(2); // the minimum matrix only
-        Main->Radio_MaxCor->setChecked(true);
+        main()->maximumChoice->setChecked(true);
         clickContinue();
         QCOMPARE(answers->errors,
                  QStringList{q("Data file (" + dataFolder() + "corrmat_max.txt) is missing")});
-        QCOMPARE(MatrixKind, 3);
         expectStillOnMainWindow();
     }
 
@@ -419,16 +424,10 @@ private slots:
         failure.replace("{data}", q(dataFolder()));
         exe->write("data/properties.txt", list.toStdString());
         exe->write("data/corrmat_min.txt", matrix.toStdString());
-        Correlations.assign(4, TVectorSingle(4, 9.0f)); // an earlier load
         clickContinue();
         QCOMPARE(answers->errors, error.isEmpty() ? QStringList() : QStringList{error});
         QCOMPARE(answers->failures, failure.isEmpty() ? QStringList() : QStringList{failure});
         expectStillOnMainWindow();
-        // A matrix that failed leaves no row of the earlier load behind.
-        if (error.startsWith("Error loading"))
-            for (const TVectorSingle& row : Correlations)
-                for (float value : row)
-                    QVERIFY(value != 9.0f);
     }
 
     void backThenContinueRereadsTheFiles() {
@@ -436,50 +435,50 @@ private slots:
         clickContinue();
         QVERIFY(correlationWindow()->isVisible());
         back();
-        QVERIFY(Main->isVisible());
-        QVERIFY(Main->Radio_MinCor->isChecked());
+        QVERIFY(main()->isVisible());
+        QVERIFY(main()->minimumChoice->isChecked());
 
         exe->write("data/properties.txt", DescriptorListText(2));
         exe->write("data/corrmat_max.txt", MatrixText(2));
-        Main->Radio_MaxCor->setChecked(true);
+        main()->maximumChoice->setChecked(true);
         clickContinue();
         QVERIFY(correlationWindow()->isVisible());
-        QCOMPARE(DescriptorCount, 2);
-        QCOMPARE(Correlations.size(), std::size_t(2));
-        QCOMPARE(MatrixKind, 3);
+        QCOMPARE(shown().Count(), 2);
+        QCOMPARE(shown().Correlations().Size(), std::size_t(2));
+        QCOMPARE(shown().kind, MatrixKind::Maximum);
     }
 
     // "Continue" pressed from the keyboard keeps the focus, so the next key press is not "Exit":
     // after a failed load, and after a load followed by "Back".
     void continueKeepsTheKeyboardFocus() {
-        QApplication::setActiveWindow(Main);
-        QVERIFY(QTest::qWaitForWindowActive(Main));
-        Main->But_GO->setFocus();
-        QTest::keyClick(Main->But_GO, Qt::Key_Space);
+        QApplication::setActiveWindow(main());
+        QVERIFY(QTest::qWaitForWindowActive(main()));
+        main()->continueButton->setFocus();
+        QTest::keyClick(main()->continueButton, Qt::Key_Space);
         QCOMPARE(answers->errors.size(), 1);
-        QCOMPARE(Main->focusWidget(), static_cast<QWidget*>(Main->But_GO));
+        QCOMPARE(main()->focusWidget(), static_cast<QWidget*>(main()->continueButton));
 
         writeData(3);
-        QTest::keyClick(Main->But_GO, Qt::Key_Space);
+        QTest::keyClick(main()->continueButton, Qt::Key_Space);
         QVERIFY(correlationWindow()->isVisible());
         back();
-        QCOMPARE(Main->focusWidget(), static_cast<QWidget*>(Main->But_GO));
+        QCOMPARE(main()->focusWidget(), static_cast<QWidget*>(main()->continueButton));
     }
 
     void exitDuringTheLoadEndsTheProgramWithoutTheCorrelationWindow() {
         writeData(6);
         int code = -1;
-        QTimer::singleShot(0, Main, [] {
-            duringLoad([] { QTest::mouseClick(Main->CmdExit, Qt::LeftButton); });
-            QTest::mouseClick(Main->But_GO, Qt::LeftButton);
+        QTimer::singleShot(0, main(), [this] {
+            duringLoad(main(), [this] { QTest::mouseClick(main()->exitButton, Qt::LeftButton); });
+            QTest::mouseClick(main()->continueButton, Qt::LeftButton);
         });
         QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
         code = QApplication::exec();
         QCOMPARE(code, 0);
-        QVERIFY(!Main->isVisible());
+        QVERIFY(!main()->isVisible());
         QVERIFY(!correlationWindow()->isVisible());
         QVERIFY(answers->errors.isEmpty());
-        QVERIFY(Main->But_GO->isEnabled());
+        QVERIFY(main()->continueButton->isEnabled());
         QVERIFY(!std::filesystem::exists(exe->file("Tessaly.ini")));
     }
 
@@ -487,20 +486,20 @@ private slots:
         const std::string ini = "; mine\r\n[WIN]\r\nDataFolder = \"" + exe->folder() + "\"\r\n";
         exe->write("Tessaly.ini", ini);
         restartSettings();
-        QTimer::singleShot(0, Main, [] { Main->close(); });
+        QTimer::singleShot(0, main(), [this] { main()->close(); });
         QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
         QCOMPARE(QApplication::exec(), 0);
-        QVERIFY(!Main->isVisible());
-        Settings.reset();
+        QVERIFY(!main()->isVisible());
         QCOMPARE(exe->read("Tessaly.ini"), ini);
 
         // "Exit" does the same.
         restartSettings();
-        Main->show();
-        QTimer::singleShot(0, Main, [] { QTest::mouseClick(Main->CmdExit, Qt::LeftButton); });
+        main()->show();
+        QTimer::singleShot(0, main(),
+                           [this] { QTest::mouseClick(main()->exitButton, Qt::LeftButton); });
         QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
         QCOMPARE(QApplication::exec(), 0);
-        QVERIFY(!Main->isVisible());
+        QVERIFY(!main()->isVisible());
         QCOMPARE(exe->read("Tessaly.ini"), ini);
     }
 
@@ -513,9 +512,9 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_mainwindow.moc"
+#include "test_main_window.moc"

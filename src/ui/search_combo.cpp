@@ -1,13 +1,13 @@
-#include "ui/searchcombo.h"
+#include "ui/search_combo.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
-TSearchComboBox::TSearchComboBox(QWidget* parent) : QComboBox(parent) {
+SearchComboBox::SearchComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
 }
 
-void TSearchComboBox::keyPressEvent(QKeyEvent* event) {
+void SearchComboBox::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     const bool printable = !text.isEmpty() && text.at(0).isPrint() &&
                            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));

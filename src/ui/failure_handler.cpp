@@ -1,6 +1,6 @@
-#include "ui/failurehandler.h"
+#include "ui/failure_handler.h"
 
-#include "ui/displaytext.h"
+#include "ui/display_text.h"
 #include "ui/prompts.h"
 
 #include <cstdlib>

@@ -4,10 +4,11 @@
 #include <QWidget>
 
 // A filled rectangle with a solid outline drawn inside its bounds, along its edges.
-class TShape : public QWidget {
+class CardFrame : public QWidget {
     Q_OBJECT
 public:
-    TShape(const QColor& fill, const QColor& outline, int outlineWidth, QWidget* parent = nullptr);
+    CardFrame(const QColor& fill, const QColor& outline, int outlineWidth,
+              QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

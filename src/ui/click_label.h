@@ -3,10 +3,10 @@
 #include <QLabel>
 
 // A label that reports a left click (press and release on the label).
-class TClickLabel : public QLabel {
+class ClickLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit TClickLabel(const QString& text, QWidget* parent = nullptr);
+    explicit ClickLabel(const QString& text, QWidget* parent = nullptr);
 
 signals:
     void Click();

@@ -8,10 +8,10 @@
 // begins with the text typed so far (case ignored). Keys typed within the keyboard input
 // interval extend the text; a pause starts a new one. A pick that changes the item counts as
 // the user's choice and is announced through activated().
-class TSearchComboBox : public QComboBox {
+class SearchComboBox : public QComboBox {
     Q_OBJECT
 public:
-    explicit TSearchComboBox(QWidget* parent = nullptr);
+    explicit SearchComboBox(QWidget* parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

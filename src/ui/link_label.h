@@ -3,10 +3,10 @@
 #include <QLabel>
 
 // A label that reports a click and the pointer entering and leaving it.
-class TLinkLabel : public QLabel {
+class LinkLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit TLinkLabel(const QString& text, QWidget* parent = nullptr);
+    explicit LinkLabel(const QString& text, QWidget* parent = nullptr);
 
 signals:
     void Click();

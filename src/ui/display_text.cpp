@@ -1,4 +1,4 @@
-#include "ui/displaytext.h"
+#include "ui/display_text.h"
 
 #include <QStringDecoder>
 

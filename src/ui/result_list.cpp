@@ -1,20 +1,20 @@
-#include "ui/resultlist.h"
+#include "ui/result_list.h"
 
 #include <QMouseEvent>
 
-TResultList::TResultList(QWidget* parent) : QListWidget(parent) {
+ResultListBox::ResultListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
     // Every line has the same height, which spares measuring thousands of lines on a refill.
     setUniformItemSizes(true);
 }
 
-int TResultList::SelectedRow() const {
+int ResultListBox::SelectedRow() const {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
-void TResultList::mouseDoubleClickEvent(QMouseEvent* event) {
+void ResultListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     QListWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit DblClick();

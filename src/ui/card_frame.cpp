@@ -1,11 +1,11 @@
-#include "ui/shape.h"
+#include "ui/card_frame.h"
 
 #include <QPainter>
 
-TShape::TShape(const QColor& fill, const QColor& outline, int outlineWidth, QWidget* parent)
+CardFrame::CardFrame(const QColor& fill, const QColor& outline, int outlineWidth, QWidget* parent)
     : QWidget(parent), fill_(fill), outline_(outline), outlineWidth_(outlineWidth) {}
 
-void TShape::paintEvent(QPaintEvent*) {
+void CardFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), outline_);
     const int w = outlineWidth_;

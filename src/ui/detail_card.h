@@ -1,0 +1,29 @@
+#pragma once
+
+// The detail card: a small tool window showing the report on one listed descriptor as a
+// framed card. Closing it, by a click on a line or by its close box, only hides it.
+
+#include <QWidget>
+
+struct DetailReport;
+class ClickLabel;
+class CardFrame;
+
+class DetailCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit DetailCard(QWidget* parent = nullptr);
+
+    // Bottom to top.
+    CardFrame* frame;
+    ClickLabel* entropyLine;
+    ClickLabel* nameLine;
+    ClickLabel* correlationLine;
+
+    // Sets the caption and the three lines.
+    void ShowReport(const DetailReport& report);
+    // Fills the card, places it just below and right of the pointer and presents it.
+    void ShowBeside(const DetailReport& report, const QPoint& pointer);
+    // Shows the window without making it modal, restored and in front.
+    void Present();
+};

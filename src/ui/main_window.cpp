@@ -1,0 +1,341 @@
+#include "ui/main_window.h"
+
+#include "app/settings.h"
+
+#include "ui/art.h"
+#include "ui/display_text.h"
+#include "ui/failure_handler.h"
+#include "ui/link_label.h"
+#include "ui/links.h"
+#include "ui/prompts.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+
+const QColor kMaroon(128, 0, 0);
+const QColor kNavy(0, 0, 128);
+const QColor kYellow(255, 255, 0);
+const QColor kRed(255, 0, 0);
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+void setBackground(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QFont pixelFont(const QString& family, int pixels, bool bold = false) {
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// A panel with a raised one-pixel bevel.
+QFrame* raisedPanel(QWidget* parent, const QRect& geometry) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+QLabel* wrappedLabel(QWidget* parent, const QRect& geometry, const QFont& font,
+                     const QColor& colour) {
+    auto* label = new QLabel(parent);
+    label->setGeometry(geometry);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFont(font);
+    setTextColour(label, colour);
+    return label;
+}
+
+QLabel* picture(QWidget* parent, const QRect& geometry) {
+    auto* image = new QLabel(parent);
+    image->setGeometry(geometry);
+    image->setAlignment(Qt::AlignCenter);
+    image->setPixmap(
+        FlaskPicture().scaled(geometry.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return image;
+}
+
+void openPage(const char* address) {
+    // A page that cannot be opened is not reported: the window stays as it is.
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(address)));
+}
+
+// The room the group box's frame and caption take: its client area starts here.
+constexpr int kGroupClientLeft = 2;
+constexpr int kGroupClientTop = 16;
+
+} // namespace
+
+std::optional<QString> FolderDialog::Execute(QWidget* parent) const {
+    return prompts().ChooseFolder(parent, title);
+}
+
+MainWindow::MainWindow(Settings& settings, QWidget* parent) : QWidget(parent), settings_(settings) {
+    setWindowTitle(QStringLiteral("Tessaly"));
+    setWindowIcon(AppIcon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(541, 493);
+    setBackground(this, kWhite);
+    buildControls();
+}
+
+void MainWindow::buildControls() {
+    titleLabel = new QLabel(QStringLiteral("Tessaly"), this);
+    titleLabel->setGeometry(12, 5, 519, 24);
+    titleLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    titleLabel->setFont(pixelFont(QStringLiteral("Comic Sans MS"), 18, true));
+    setTextColour(titleLabel, kMaroon);
+
+    introductionPanel = raisedPanel(this, QRect(8, 32, 523, 136));
+    introductionText = wrappedLabel(introductionPanel, QRect(12, 16, 508, 96),
+                                    pixelFont(QStringLiteral("Verdana"), 11), kNavy);
+    nciLink =
+        new LinkLabel(QStringLiteral("Link to Enhanced NCI database browser"), introductionPanel);
+    nciLink->setGeometry(160, 112, 200, 14);
+    nciLink->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    matrixGroup = new QGroupBox(QStringLiteral(" Select the correlation matrix "), this);
+    matrixGroup->setGeometry(12, 184, 519, 112);
+    matrixGroup->setFont(pixelFont(QStringLiteral("Arial"), 13, true));
+    setTextColour(matrixGroup, kMaroon);
+    setBackground(matrixGroup, kWhite);
+    const auto radio = [this](const char* caption, int top) {
+        auto* button = new QRadioButton(QString::fromLatin1(caption), matrixGroup);
+        button->setGeometry(kGroupClientLeft + 22, kGroupClientTop + top, 456, 24);
+        return button;
+    };
+    minimumChoice = radio("Correlation matrix with minimum correlation values", 8);
+    meanChoice = radio("Correlation matrix with mean correlation values", 32);
+    maximumChoice = radio("Correlation matrix with maximum correlation values", 56);
+    minimumChoice->setChecked(true);
+    minimumChoice->setToolTip(QStringLiteral("Load correlation matrix"));
+
+    instructionsPanel = raisedPanel(this, QRect(12, 304, 519, 72));
+    instructionsPanel->setFont(pixelFont(QStringLiteral("Verdana"), 11));
+    setTextColour(instructionsPanel, kNavy);
+    instructionsText = wrappedLabel(instructionsPanel, QRect(8, 0, 494, 56),
+                                    pixelFont(QStringLiteral("Verdana"), 11), kNavy);
+
+    loadCaption = new QLabel(this);
+    loadCaption->setTextFormat(Qt::PlainText);
+    loadCaption->move(64, 384);
+    loadCaption->hide();
+
+    exitButton = new QPushButton(QStringLiteral("Exit"), this);
+    exitButton->setGeometry(64, 400, 72, 26);
+    exitButton->setAutoDefault(false);
+
+    loadProgress = new QProgressBar(this);
+    loadProgress->setGeometry(144, 401, 250, 23);
+    loadProgress->setOrientation(Qt::Horizontal);
+    loadProgress->setTextVisible(false);
+    loadProgress->hide();
+
+    continueButton = new QPushButton(QStringLiteral("Continue"), this);
+    continueButton->setGeometry(400, 398, 72, 26);
+    continueButton->setAutoDefault(false);
+
+    linksPanel = raisedPanel(this, QRect(64, 432, 408, 60));
+    setBackground(linksPanel, kNavy);
+    const auto link = [this](const QString& caption) {
+        auto* label = new LinkLabel(caption, linksPanel);
+        setTextColour(label, kYellow);
+        return label;
+    };
+    makerCredit = link(QStringLiteral("by Brunnhold"));
+    QFont bold = makerCredit->font();
+    bold.setBold(true);
+    makerCredit->setFont(bold);
+    makerCredit->move(56, 8);
+    makerCredit->adjustSize();
+    makerHomeLink = link(QString::fromLatin1(Links::kMakerHomePageShown));
+    makerHomeLink->setGeometry(128, 24, 123, 16);
+    makerHomeLink->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    descriptorSoftwareLink =
+        link(QStringLiteral("Molecular descriptors calculated by Quarrix software"));
+    descriptorSoftwareLink->move(77, 40);
+    descriptorSoftwareLink->adjustSize();
+
+    leftPicture = picture(this, QRect(8, 432, 56, 60));
+    rightPicture = picture(this, QRect(475, 432, 56, 60));
+
+    connectLinks();
+    connect(continueButton, &QPushButton::clicked, this, &MainWindow::LoadChosenMatrix);
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+
+    // Tab order: the matrix choice, "Continue", "Exit"; the panels hold nothing to focus.
+    setTabOrder(minimumChoice, meanChoice);
+    setTabOrder(meanChoice, maximumChoice);
+    setTabOrder(maximumChoice, continueButton);
+    setTabOrder(continueButton, exitButton);
+    minimumChoice->setFocus();
+
+    for (QRadioButton* button : {minimumChoice, meanChoice, maximumChoice}) {
+        QFont font = button->font();
+        font.setFamily(QStringLiteral("Verdana"));
+        font.setPointSize(9);
+        button->setFont(font);
+    }
+    introductionText->setText(QStringLiteral(
+        "221,860 molecules from the NCI database have been splitted into four datasets (each "
+        "including about 55,000 molecules) and these datasets have been analyzed in order to "
+        "propose a global overview on Tessaly. 735 molecular descriptors (0D,1D,2D) have been "
+        "calculated on these datasets by means of Quarrix software and the corresponding "
+        "correlation matrices have been carried out. Then, for each entry of the four "
+        "correlation matrices, (i.e. each correlation between the 735 descriptors), the "
+        "minimum, maximum and mean values have been calculated.\r\n"));
+    instructionsText->setText(QStringLiteral(
+        "Press the \"Continue\" button: the data will be loaded. Then you will be able to "
+        "select a specific molecular descriptor and see all the descriptors correlated to the "
+        "selected one on the basis of a certain correlation and entropy thresholds. You can set "
+        "these thresholds by mean of the corresponding combo boxes.\r\n"));
+}
+
+// The links turn red under the pointer and back to their own colour when it leaves; each opens
+// its page on a click (the maker's name and address open the same page).
+void MainWindow::connectLinks() {
+    for (LinkLabel* link : {makerCredit, makerHomeLink, descriptorSoftwareLink, nciLink})
+        connect(link, &LinkLabel::MouseEnter, this, [this, link] { highlightLink(link); });
+    for (LinkLabel* link : {makerCredit, makerHomeLink, descriptorSoftwareLink})
+        connect(link, &LinkLabel::MouseLeave, this,
+                [this, link] { restoreLinkColour(link, kYellow); });
+    connect(nciLink, &LinkLabel::MouseLeave, this, [this] { restoreLinkColour(nciLink, kBlack); });
+    connect(makerCredit, &LinkLabel::Click, this, [] { openPage(Links::kMakerHomePage); });
+    connect(makerHomeLink, &LinkLabel::Click, this, [] { openPage(Links::kMakerHomePage); });
+    connect(descriptorSoftwareLink, &LinkLabel::Click, this,
+            [] { openPage(Links::kDescriptorSoftwarePage); });
+    connect(nciLink, &LinkLabel::Click, this, [] { openPage(Links::kNciBrowser); });
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        if (QScreen* desktop = screen()) {
+            const QRect area = desktop->availableGeometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
+    closed_ = false;
+    QWidget::showEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // A load under way stops at its next row and shows nothing more.
+    closed_ = true;
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void MainWindow::LoadChosenMatrix() {
+    // Events are processed while rows are read; a second load must not start inside the first.
+    if (loading_)
+        return;
+    loading_ = true;
+    const bool hadFocus = focusWidget() == continueButton;
+    continueButton->setEnabled(false);
+    // Disabling passed the focus on to "Exit"; unless the user moved it meanwhile, it comes
+    // back, so a key pressed after the load (or after "Back") is not taken for "Exit".
+    QWidget* const passedTo = focusWidget();
+    Guarded([this] { LoadData(settings_, *this); });
+    loading_ = false;
+    continueButton->setEnabled(true);
+    if (hadFocus && focusWidget() == passedTo)
+        continueButton->setFocus();
+}
+
+void MainWindow::highlightLink(QLabel* link) {
+    setTextColour(link, kRed);
+}
+
+void MainWindow::restoreLinkColour(QLabel* link, const QColor& colour) {
+    setTextColour(link, colour);
+}
+
+bool MainWindow::AskYesNo(const std::string& text) {
+    return prompts().AskYesNo(this, ToDisplay(text));
+}
+
+std::optional<std::string> MainWindow::ChooseFolder() {
+    if (const std::optional<QString> folder = folderDialog.Execute(this))
+        return FromDisplay(*folder);
+    return std::nullopt;
+}
+
+void MainWindow::ShowError(const std::string& text) {
+    prompts().ShowError(this, ToDisplay(text));
+}
+
+void MainWindow::SetBusy(bool busy) {
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void MainWindow::ShowProgress(const std::string& caption, std::int32_t maximum) {
+    loadCaption->setText(ToDisplay(caption));
+    loadCaption->adjustSize();
+    loadCaption->show();
+    loadProgress->setMinimum(0);
+    loadProgress->setMaximum(maximum);
+    loadProgress->setValue(0);
+    loadProgress->show();
+}
+
+void MainWindow::StepProgress() {
+    loadProgress->setValue(loadProgress->value() + 1);
+}
+
+void MainWindow::HideProgress() {
+    loadProgress->hide();
+    loadCaption->hide();
+}
+
+void MainWindow::ProcessEvents() {
+    QCoreApplication::processEvents();
+}
+
+bool MainWindow::Abandoned() {
+    return closed_;
+}
+
+MatrixKind MainWindow::CheckedMatrixKind() {
+    if (minimumChoice->isChecked())
+        return MatrixKind::Minimum;
+    if (meanChoice->isChecked())
+        return MatrixKind::Mean;
+    return MatrixKind::Maximum;
+}
+
+void MainWindow::HandOver(Dataset dataset) {
+    hide();
+    if (handOver_)
+        handOver_(std::move(dataset));
+}

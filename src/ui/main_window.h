@@ -1,0 +1,92 @@
+#pragma once
+
+// The main window: the introduction, the choice of matrix, "Continue" (the load), "Exit" and
+// three links. Closing it ends the program.
+
+#include "app/interactive_load.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class LinkLabel;
+class Settings;
+
+// The folder chooser of the load, answered through the prompts.
+struct FolderDialog {
+    QString title = QStringLiteral("Select Directory");
+    std::optional<QString> Execute(QWidget* parent) const;
+};
+
+class MainWindow : public QWidget, private LoadView {
+    Q_OBJECT
+public:
+    explicit MainWindow(Settings& settings, QWidget* parent = nullptr);
+
+    // Receives the loaded data once the main window has hidden itself.
+    void SetHandOver(std::function<void(Dataset)> handOver) { handOver_ = std::move(handOver); }
+
+    QLabel* titleLabel;
+    QFrame* introductionPanel;
+    QLabel* introductionText;
+    LinkLabel* nciLink;
+    QGroupBox* matrixGroup;
+    QRadioButton* minimumChoice;
+    QRadioButton* meanChoice;
+    QRadioButton* maximumChoice;
+    QFrame* instructionsPanel;
+    QLabel* instructionsText;
+    QLabel* loadCaption;
+    QProgressBar* loadProgress;
+    QPushButton* exitButton;
+    QPushButton* continueButton;
+    QFrame* linksPanel;
+    LinkLabel* makerCredit;
+    LinkLabel* makerHomeLink;
+    LinkLabel* descriptorSoftwareLink;
+    QLabel* leftPicture;
+    QLabel* rightPicture;
+    FolderDialog folderDialog;
+
+    // What "Continue" does: loads the checked matrix and hands over to the correlation window.
+    void LoadChosenMatrix();
+    // True while "Continue" is reading the data.
+    bool Loading() const { return loading_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void connectLinks();
+    void highlightLink(QLabel* link);
+    void restoreLinkColour(QLabel* link, const QColor& colour);
+
+    // What the load asks of the window.
+    bool AskYesNo(const std::string& text) override;
+    std::optional<std::string> ChooseFolder() override;
+    void ShowError(const std::string& text) override;
+    void SetBusy(bool busy) override;
+    void ShowProgress(const std::string& caption, std::int32_t maximum) override;
+    void StepProgress() override;
+    void HideProgress() override;
+    void ProcessEvents() override;
+    bool Abandoned() override;
+    MatrixKind CheckedMatrixKind() override;
+    void HandOver(Dataset dataset) override;
+
+    Settings& settings_;
+    std::function<void(Dataset)> handOver_;
+    bool loading_ = false;
+    bool closed_ = false;
+    bool placed_ = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+// The three windows of a run, created hidden in the order main window, correlation window,
+// detail card, and wired together: the main window hands its loaded data to the correlation
+// window, which asks the card to show reports and brings the main window back when it closes.
+
+#include <memory>
+
+class CorrelationWindow;
+class DetailCard;
+class MainWindow;
+class Settings;
+
+class Viewer {
+public:
+    // Also sets the windows' standard font. settings must outlive the viewer.
+    explicit Viewer(Settings& settings);
+    ~Viewer();
+    Viewer(const Viewer&) = delete;
+    Viewer& operator=(const Viewer&) = delete;
+
+    MainWindow& Main() const { return *main_; }
+    CorrelationWindow& Correlation() const { return *correlation_; }
+    DetailCard& Card() const { return *card_; }
+
+private:
+    // Destroyed in the reverse order: the card first, the main window last.
+    std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<CorrelationWindow> correlation_;
+    std::unique_ptr<DetailCard> card_;
+};
