@@ -149,9 +149,10 @@ namespace {
 
 // Reads the lines from position up to end as rows row, row + 1, ...; row ends as the number of
 // the next row, or of the failing one. Throws like ReadMatrix; more lines than count is a shape
-// fault.
-void readRows(std::string_view text, std::size_t position, std::int32_t& row, std::int32_t count,
-              CorrelationMatrix& matrix, std::size_t end) {
+// fault. False when afterRow stopped the reading.
+bool readRows(std::string_view text, std::size_t position, std::int32_t& row, std::int32_t count,
+              CorrelationMatrix& matrix, std::size_t end,
+              const std::function<bool()>& afterRow = nullptr) {
     while (position < end) {
         if (row == count) {
             LineCursor rest(text.substr(position));
@@ -161,7 +162,10 @@ void readRows(std::string_view text, std::size_t position, std::int32_t& row, st
         readRow(text, position, count, static_cast<std::size_t>(row) + 1,
                 matrix.Row(static_cast<std::size_t>(row)));
         ++row;
+        if (afterRow && !afterRow())
+            return false;
     }
+    return true;
 }
 
 // Large matrices read without a per-row callback are cut in two at a line end and read by two
@@ -217,19 +221,8 @@ std::optional<CorrelationMatrix> ReadMatrix(std::string_view contents, std::int3
     }
 
     std::int32_t row = 0;
-    std::size_t position = 0;
-    while (position < text.size()) {
-        if (row == count) {
-            LineCursor rest(text.substr(position));
-            throw MatrixShapeError(
-                lineCountMessage(static_cast<std::size_t>(count) + rest.CountRemaining(), count));
-        }
-        readRow(text, position, count, static_cast<std::size_t>(row) + 1,
-                matrix.Row(static_cast<std::size_t>(row)));
-        ++row;
-        if (afterRow && !afterRow())
-            return std::nullopt;
-    }
+    if (!readRows(text, 0, row, count, matrix, text.size(), afterRow))
+        return std::nullopt;
     if (row < count)
         throw MatrixShapeError(lineCountMessage(static_cast<std::size_t>(row), count));
     return matrix;

@@ -1,15 +1,9 @@
 #include "analysis/selection.h"
 #include "analysis/selection_fixture.h"
-#include "app/settings.h"
 #include "data/dataset_loader.h"
-#include "support/temp_dir.h"
-#include "ui/correlation_window.h"
-#include "ui/detail_card.h"
-#include "ui/main_window.h"
 #include "ui/result_list.h"
 #include "ui/search_combo.h"
-#include "ui/viewer.h"
-#include "widget_driver.h"
+#include "viewer_fixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -65,13 +59,9 @@ constexpr ResultKind kKinds[] = {ResultKind::Positive, ResultKind::Uncorrelated,
 class TestCorrelationWindow : public QObject {
     Q_OBJECT
 
-    TestPrompts prompts_; // installed for the whole test class
+    ViewerFixture run_;
 
-    TempDir exe_;
-    Settings settings_{exe_.folder()};
-    std::unique_ptr<Viewer> viewer_;
-
-    CorrelationWindow* window() { return &viewer_->Correlation(); }
+    CorrelationWindow* window() { return &run_.viewer->Correlation(); }
 
     void showWindow(Dataset data = SelectionFixture()) {
         window()->Open(std::move(data));
@@ -99,20 +89,13 @@ class TestCorrelationWindow : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QuietOffscreenWarnings();
-        viewer_ = std::make_unique<Viewer>(settings_);
-    }
+    void initTestCase() { run_.Create(); }
 
-    void cleanupTestCase() { viewer_.reset(); }
-
-    void init() { prompts_.failures.clear(); }
+    void init() { run_.prompts.failures.clear(); }
 
     void cleanup() {
-        QVERIFY2(prompts_.failures.isEmpty(), qPrintable(prompts_.failures.join('\n')));
-        viewer_->Card().hide();
-        window()->hide();
-        viewer_->Main().hide();
+        QVERIFY2(run_.prompts.failures.isEmpty(), qPrintable(run_.prompts.failures.join('\n')));
+        run_.HideAll();
     }
 
     void showingFillsEverythingFromTheDataset() {
@@ -255,8 +238,8 @@ private slots:
     }
 
     void backAndCloseReturnToMain() {
-        QWidget* main = &viewer_->Main();
-        QWidget* card = &viewer_->Card();
+        QWidget* main = &run_.viewer->Main();
+        QWidget* card = &run_.viewer->Card();
         for (bool byButton : {true, false}) {
             main->hide();
             showWindow();

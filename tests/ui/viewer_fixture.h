@@ -1,0 +1,30 @@
+#pragma once
+
+// The three windows of a run, on a throwaway program folder, with every prompt answered.
+
+#include "app/settings.h"
+#include "support/temp_dir.h"
+#include "ui/correlation_window.h"
+#include "ui/detail_card.h"
+#include "ui/main_window.h"
+#include "ui/viewer.h"
+#include "widget_driver.h"
+
+#include <memory>
+
+struct ViewerFixture {
+    TestPrompts prompts; // installed for the fixture's lifetime
+    TempDir exe;
+    Settings settings{exe.folder()};
+    std::unique_ptr<Viewer> viewer;
+
+    void Create() {
+        QuietOffscreenWarnings();
+        viewer = std::make_unique<Viewer>(settings);
+    }
+    void HideAll() {
+        viewer->Card().hide();
+        viewer->Correlation().hide();
+        viewer->Main().hide();
+    }
+};
