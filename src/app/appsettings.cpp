@@ -23,7 +23,10 @@ std::string ExecutableFolder() {
 TConfigurations::TConfigurations() : TConfigurations(ExecutableFolder()) {}
 
 TConfigurations::TConfigurations(std::string executableFolder)
-    : ConfigFile(executableFolder + "Tessaly.ini"), DataFolder(executableFolder),
+    : TConfigurations(executableFolder, executableFolder + "Tessaly.ini") {}
+
+TConfigurations::TConfigurations(std::string executableFolder, std::string configFile)
+    : ConfigFile(std::move(configFile)), DataFolder(executableFolder),
       executableFolder_(std::move(executableFolder)) {
     if (Files().IsFile(ConfigFile))
         Load();
@@ -45,6 +48,9 @@ void TConfigurations::Save() {
         throw TessalyError("Unable to open file \"" + ConfigFile + "\"");
     IniFile ini = IniFile::Parse(text);
     ini.Write(kSection, kKey, DataFolder);
+    // The user's configuration folder may not exist yet; a failure shows in the write.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(ConfigFile).parent_path(), ignored);
     if (!Files().WriteReplacing(ConfigFile, ini.Serialize()))
         throw TessalyError("Unable to create file \"" + ConfigFile + "\"");
 }

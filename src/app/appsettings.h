@@ -10,13 +10,17 @@ public:
     TConfigurations();
     // Settings in the given folder (which ends with "/"), for tests and tools.
     explicit TConfigurations(std::string executableFolder);
+    // Settings kept in configFile (see SettingsFileFor), defaulting to the executable's folder.
+    TConfigurations(std::string executableFolder, std::string configFile);
 
     std::string ConfigFile;
     std::string DataFolder;
+    // A data folder given as "tessaly DIR": read before the remembered one, never saved.
+    std::string CommandLineFolder;
 
     void Load();
     // Throws TessalyError "Unable to open file \"...\"" or "Unable to create file \"...\"";
-    // on failure the file keeps its old contents.
+    // on failure the file keeps its old contents. A missing folder of the file is created.
     void Save();
 
 private:

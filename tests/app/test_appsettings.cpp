@@ -142,3 +142,17 @@ TEST(Settings, HugeFileIsReadAndRewrittenWhole) {
     expected.replace(expected.find("/far/down/"), 10, "/new/");
     EXPECT_EQ(dir.read("Tessaly.ini"), expected);
 }
+
+TEST(Settings, FileInTheUsersFolderIsCreatedWithItsFolderAndReadBack) {
+    TempDir exe;
+    TempDir home;
+    const std::string file = home.folder() + ".config/Tessaly/Tessaly.ini";
+    TConfigurations settings(exe.folder(), file);
+    EXPECT_EQ(settings.ConfigFile, file);
+    EXPECT_EQ(settings.DataFolder, exe.folder()); // the default stays the executable's folder
+    settings.DataFolder = "/picked/";
+    settings.Save();
+    EXPECT_EQ(home.read(".config/Tessaly/Tessaly.ini"), "[WIN]\r\nDataFolder=/picked/\r\n");
+    EXPECT_FALSE(std::filesystem::exists(exe.file("Tessaly.ini")));
+    EXPECT_EQ(TConfigurations(exe.folder(), file).DataFolder, "/picked/");
+}
