@@ -1,6 +1,7 @@
 #include "data/loader.h"
 
 #include "app/appsettings.h"
+#include "app/settings_location.h"
 #include "app/sharedstate.h"
 #include "data/descriptorlist.h"
 #include "data/errors.h"
@@ -32,12 +33,13 @@ FileText readFile(const std::string& path) {
     return contents;
 }
 
-// Step 1: the data folder of the settings, or "data" beside the executable; the user is asked
-// for another one while the descriptor list is not found. Returns the list's path.
+// Step 1: the folder given on the command line, the data folder of the settings, or the bundled
+// data; the user is asked for another one while the descriptor list is not found. Returns the
+// list's path.
 std::string settleDataFolder(LoadView& view) {
-    DataPath = Files().IsFile(Settings->ConfigFile)
-                   ? Settings->DataFolder
-                   : Settings->DataFolder + "data" + kPathDelimiter;
+    DataPath = FirstDataFolder(
+        Settings->CommandLineFolder, Files().IsFile(Settings->ConfigFile), Settings->DataFolder,
+        [](const std::string& folder) { return Files().IsFile(folder + kDescriptorListFile); });
     std::string listPath = DataPath + kDescriptorListFile;
     bool answer = true;
     while (!Files().IsFile(listPath) && answer) {
@@ -51,6 +53,7 @@ std::string settleDataFolder(LoadView& view) {
         if (Files().IsFile(listPath)) {
             // Remembered at once: a later failure of the load does not undo it.
             Settings->DataFolder = DataPath;
+            Settings->CommandLineFolder.clear();
             Settings->Save();
         }
     }
