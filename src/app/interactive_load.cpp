@@ -1,6 +1,7 @@
 #include "app/interactive_load.h"
 
 #include "app/settings.h"
+#include "app/settings_location.h"
 #include "data/file_access.h"
 
 namespace {
@@ -13,12 +14,10 @@ std::string withDelimiter(std::string folder) {
     return folder;
 }
 
-// The data folder of the settings, or "data" beside the executable; the user is asked for
+// The given folder, the data folder of the settings, or the bundled data; the user is asked for
 // another one while the descriptor list is not found there.
-std::string settleDataFolder(Settings& settings, LoadView& view) {
-    std::string folder = Files().IsFile(settings.configFile)
-                             ? settings.dataFolder
-                             : settings.dataFolder + "data" + kPathDelimiter;
+std::string settleDataFolder(Settings& settings, LoadView& view, std::string& givenFolder) {
+    std::string folder = StartingDataFolder(settings, givenFolder);
     bool answer = true;
     while (!Files().IsFile(folder + kDescriptorListFile) && answer) {
         answer = view.AskYesNo("Data folder is missing. Do you want to select it manually?");
@@ -29,6 +28,7 @@ std::string settleDataFolder(Settings& settings, LoadView& view) {
         if (Files().IsFile(folder + kDescriptorListFile)) {
             // Remembered at once: a later failure of the load does not undo it.
             settings.dataFolder = folder;
+            givenFolder.clear();
             settings.Save();
         }
     }
@@ -78,8 +78,20 @@ private:
 
 } // namespace
 
+std::string StartingDataFolder(const Settings& settings, const std::string& givenFolder) {
+    return FirstDataFolder(givenFolder, Files().IsFile(settings.configFile), settings.dataFolder,
+                           [](const std::string& candidate) {
+                               return Files().IsFile(candidate + kDescriptorListFile);
+                           });
+}
+
 LoadOutcome LoadData(Settings& settings, LoadView& view) {
-    const std::string folder = settleDataFolder(settings, view);
+    std::string noFolderGiven;
+    return LoadData(settings, view, noFolderGiven);
+}
+
+LoadOutcome LoadData(Settings& settings, LoadView& view, std::string& givenFolder) {
+    const std::string folder = settleDataFolder(settings, view, givenFolder);
     WindowObserver observer(view);
     std::optional<Dataset> dataset;
     try {

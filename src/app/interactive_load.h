@@ -45,5 +45,9 @@ enum class LoadOutcome { HandedOver, Failed, Abandoned };
 // settings, while the descriptor list is not found), then reads it with progress and hands the
 // dataset over. Missing files, an empty list and matrix failures are shown through the view; a
 // failure reading the descriptor list, or saving a picked folder, is thrown (TessalyError) for
-// the application's failure handler.
+// the application's failure handler. givenFolder, a folder named on the command line, is read
+// before the remembered one and never saved; a folder the user picks replaces it for good.
+LoadOutcome LoadData(Settings& settings, LoadView& view, std::string& givenFolder);
+// The folder a load reads first, before any question: see FirstDataFolder.
+std::string StartingDataFolder(const Settings& settings, const std::string& givenFolder);
 LoadOutcome LoadData(Settings& settings, LoadView& view);

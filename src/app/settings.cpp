@@ -19,7 +19,10 @@ std::string ExecutableFolder() {
 }
 
 Settings::Settings(std::string executableFolder)
-    : configFile(executableFolder + "Tessaly.ini"), dataFolder(executableFolder),
+    : Settings(executableFolder, executableFolder + "Tessaly.ini") {}
+
+Settings::Settings(std::string executableFolder, std::string file)
+    : configFile(std::move(file)), dataFolder(executableFolder),
       executableFolder_(std::move(executableFolder)) {
     if (Files().IsFile(configFile))
         Load();
@@ -41,6 +44,9 @@ void Settings::Save() {
         throw TessalyError("Unable to open file \"" + configFile + "\"");
     IniFile ini = IniFile::Parse(text);
     ini.Write(kSection, kKey, dataFolder);
+    // The user's configuration folder may not exist yet; a failure shows in the write.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(configFile).parent_path(), ignored);
     if (!Files().WriteReplacing(configFile, ini.Serialize()))
         throw TessalyError("Unable to create file \"" + configFile + "\"");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The one remembered setting: the data folder, kept in "Tessaly.ini" beside the executable.
+// The one remembered setting: the data folder, kept in "Tessaly.ini" beside the executable, or
+// in the user's configuration folder when the program's folder cannot hold it.
 
 #include <string>
 
@@ -9,13 +10,17 @@ public:
     // Settings in the given folder (ending with "/"), read from its settings file when there is
     // one. The running program passes ExecutableFolder().
     explicit Settings(std::string executableFolder);
+    // Settings kept in configFile (see SettingsFileFor); the default data folder is still the
+    // executable's folder.
+    Settings(std::string executableFolder, std::string configFile);
 
     std::string configFile;
     std::string dataFolder;
 
     void Load();
     // Throws TessalyError "Unable to open file \"...\"" or "Unable to create file \"...\"";
-    // on failure the file keeps its old contents.
+    // on failure the file keeps its old contents. A missing folder of the file is created. A
+    // missing folder of the file is created.
     void Save();
 
 private:

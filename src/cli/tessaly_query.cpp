@@ -3,6 +3,7 @@
 #include "data/dataset_loader.h"
 #include "data/errors.h"
 #include "data/numbers.h"
+#include "tessaly_version.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,7 @@ least --entropy: the same lists, in the same order, as the correlation window sh
   --format tsv       a header "kind rank symbol correlation entropy name" and one row per
                      listed descriptor, tab-separated, numbers with 4 decimals
   --help             this text
+  --version          the program's version
 
 Thresholds are numbers with "." as the decimal point. Exit status: 0 on success, 2 when the
 arguments, the data folder or the descriptor are wrong (the reason goes to standard error).
@@ -63,6 +65,10 @@ int main(int argc, char* argv[]) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("tessaly-query %s\n", kTessalyVersion);
             return 0;
         }
         if (arg.rfind("--", 0) != 0)

@@ -263,7 +263,7 @@ void MainWindow::LoadChosenMatrix() {
     // Disabling passed the focus on to "Exit"; unless the user moved it meanwhile, it comes
     // back, so a key pressed after the load (or after "Back") is not taken for "Exit".
     QWidget* const passedTo = focusWidget();
-    Guarded([this] { LoadData(settings_, *this); });
+    Guarded([this] { LoadData(settings_, *this, givenFolder_); });
     loading_ = false;
     continueButton->setEnabled(true);
     if (hadFocus && focusWidget() == passedTo)

@@ -33,6 +33,8 @@ public:
 
     // Receives the loaded data once the main window has hidden itself.
     void SetHandOver(std::function<void(Dataset)> handOver) { handOver_ = std::move(handOver); }
+    // A data folder named on the command line: read first, until the user picks another one.
+    void SetGivenFolder(std::string folder) { givenFolder_ = std::move(folder); }
 
     QLabel* titleLabel;
     QFrame* introductionPanel;
@@ -86,6 +88,7 @@ private:
 
     Settings& settings_;
     std::function<void(Dataset)> handOver_;
+    std::string givenFolder_;
     bool loading_ = false;
     bool closed_ = false;
     bool placed_ = false;

@@ -142,3 +142,17 @@ TEST(Settings, HugeFileIsReadAndRewrittenWhole) {
     expected.replace(expected.find("/far/down/"), 10, "/new/");
     EXPECT_EQ(dir.read("Tessaly.ini"), expected);
 }
+
+TEST(Settings, FileInTheUsersFolderIsCreatedWithItsFolderAndReadBack) {
+    TempDir exe;
+    TempDir home;
+    const std::string file = home.folder() + ".config/Tessaly/Tessaly.ini";
+    Settings settings(exe.folder(), file);
+    EXPECT_EQ(settings.configFile, file);
+    EXPECT_EQ(settings.dataFolder, exe.folder()); // the default stays the executable's folder
+    settings.dataFolder = "/picked/";
+    settings.Save();
+    EXPECT_EQ(home.read(".config/Tessaly/Tessaly.ini"), "[WIN]\r\nDataFolder=/picked/\r\n");
+    EXPECT_FALSE(std::filesystem::exists(exe.file("Tessaly.ini")));
+    EXPECT_EQ(Settings(exe.folder(), file).dataFolder, "/picked/");
+}

@@ -1,0 +1,70 @@
+#include "app/settings_location.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+TEST(SettingsLocation, BesideTheExecutableUnlessThatFolderIsClosedToTheUser) {
+    const struct {
+        bool fileBeside;
+        bool writable;
+        std::string configFolder;
+        std::string expected;
+    } cases[] = {
+        {false, true, "/home/u/.config/Tessaly", "/opt/t/Tessaly.ini"}, // portable copy
+        {true, false, "/home/u/.config/Tessaly", "/opt/t/Tessaly.ini"}, // a file put there
+        {true, true, "/home/u/.config/Tessaly", "/opt/t/Tessaly.ini"},
+        {false, false, "/home/u/.config/Tessaly", "/home/u/.config/Tessaly/Tessaly.ini"},
+        {false, false, "/home/u/.config/Tessaly/", "/home/u/.config/Tessaly/Tessaly.ini"},
+        {false, false, "", "/opt/t/Tessaly.ini"}, // no configuration folder known
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseSettingsFile("/opt/t/", c.fileBeside, c.writable, c.configFolder),
+                  c.expected)
+            << c.fileBeside << c.writable << c.configFolder;
+}
+
+TEST(SettingsLocation, RealFileSystemAsksTheExecutableFolder) {
+    TempDir exe;
+    EXPECT_EQ(SettingsFileFor(exe.folder(), "/cfg"), exe.folder() + "Tessaly.ini");
+    // A folder nobody can create files in, not even root: one that does not exist.
+    const std::string closed = exe.folder() + "absent/";
+    EXPECT_FALSE(IsWritableFolder(closed));
+    EXPECT_EQ(SettingsFileFor(closed, "/cfg"), "/cfg/Tessaly.ini");
+}
+
+TEST(SettingsLocation, BundledDataBesideTheProgramThenInTheSharedFolder) {
+    EXPECT_EQ(BundledDataFolders("/usr/bin/"),
+              (std::vector<std::string>{"/usr/bin/data/", "/usr/share/tessaly/data/"}));
+    EXPECT_EQ(BundledDataFolders("/home/u/tessaly/")[1], "/home/u/share/tessaly/data/");
+}
+
+TEST(SettingsLocation, FirstDataFolder) {
+    const std::set<std::string> none;
+    const std::set<std::string> installed{"/usr/share/tessaly/data/"};
+    const std::set<std::string> both{"/usr/bin/data/", "/usr/share/tessaly/data/"};
+    const struct {
+        std::string commandLine;
+        bool settingsFile;
+        std::string dataFolder;
+        const std::set<std::string>* holding;
+        std::string expected;
+    } cases[] = {
+        {"", false, "/usr/bin/", &both, "/usr/bin/data/"},
+        {"", false, "/usr/bin/", &installed, "/usr/share/tessaly/data/"},
+        // Nothing found: the folder beside the executable, which the user is told about.
+        {"", false, "/usr/bin/", &none, "/usr/bin/data/"},
+        // A settings file: its folder exactly as stored, even when it holds nothing.
+        {"", true, "/picked/", &installed, "/picked/"},
+        {"", true, "", &installed, ""},
+        // The command line wins over everything, found or not.
+        {"/given", true, "/picked/", &both, "/given/"},
+        {"/given/", false, "/usr/bin/", &both, "/given/"},
+    };
+    for (const auto& c : cases) {
+        const auto holds = [&c](const std::string& folder) { return c.holding->count(folder) > 0; };
+        EXPECT_EQ(FirstDataFolder(c.commandLine, c.settingsFile, c.dataFolder, holds), c.expected)
+            << c.commandLine << " " << c.settingsFile << " " << c.dataFolder;
+    }
+}
