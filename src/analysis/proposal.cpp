@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -55,13 +56,15 @@ public:
         const float* second = source_.second->Row(row);
         for (std::size_t j = 0; j < fromKept_.size(); ++j) {
             const float r = std::max(std::fabs(first[j]), std::fabs(second[j]));
-            // Strictly greater: the earliest kept one stays among equals.
-            if (r > fromKept_[j]) {
-                fromKept_[j] = r;
-                fromKeptPosition_[j] = position;
-            }
+            // Strictly greater: the earliest kept one stays among equals. Without a branch the
+            // compiler can do several at once.
+            const bool greater = r > fromKept_[j];
+            fromKept_[j] = greater ? r : fromKept_[j];
+            fromKeptPosition_[j] = greater ? position : fromKeptPosition_[j];
         }
         members_.push_back(d);
+        const std::pair<std::size_t, std::int32_t> entry{row, position};
+        byColumn_.insert(std::upper_bound(byColumn_.begin(), byColumn_.end(), entry), entry);
     }
 
     // The highest redundancy of d with a kept descriptor and the position of the earliest
@@ -72,10 +75,9 @@ public:
         const float* second = source_.second->Row(row);
         float best = fromKept_[row];
         std::int32_t bestPosition = fromKeptPosition_[row];
-        for (std::size_t p = 0; p < members_.size(); ++p) {
-            const std::size_t k = static_cast<std::size_t>(members_[p]);
-            const float r = std::max(std::fabs(first[k]), std::fabs(second[k]));
-            const std::int32_t position = static_cast<std::int32_t>(p);
+        // Along the row in column order, so the reads stream instead of jumping.
+        for (const auto& [column, position] : byColumn_) {
+            const float r = std::max(std::fabs(first[column]), std::fabs(second[column]));
             if (r > best || (r == best && position < bestPosition)) {
                 best = r;
                 bestPosition = position;
@@ -89,6 +91,7 @@ private:
     std::vector<float> fromKept_;
     std::vector<std::int32_t> fromKeptPosition_;
     std::vector<std::int32_t> members_;
+    std::vector<std::pair<std::size_t, std::int32_t>> byColumn_; // (descriptor, position)
 };
 
 } // namespace
