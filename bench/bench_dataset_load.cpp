@@ -3,12 +3,12 @@
 #include "builder/data_folder_writer.h"
 #include "data/dataset_loader.h"
 #include "synthetic_matrix.h"
+#include "temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <sys/resource.h>
@@ -22,22 +22,11 @@ constexpr const char* kPeakOption = "--peak-rss";
 // The generated folders live in one temporary folder for the whole run.
 class Folders {
 public:
-    Folders() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tessaly-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            root_ = pattern;
-    }
-    ~Folders() {
-        std::error_code ignored;
-        if (!root_.empty())
-            std::filesystem::remove_all(root_, ignored);
-    }
     const std::string& folder(int n) {
         auto found = folders_.find(n);
         if (found != folders_.end())
             return found->second;
-        const std::string dir = (root_ / std::to_string(n)).string() + "/";
+        const std::string dir = (root_.Path() / std::to_string(n)).string() + "/";
         write(SyntheticThreeMatrices(n), dir);
         return folders_[n] = dir;
     }
@@ -62,7 +51,7 @@ private:
         tessaly::WriteDataFolder(dir, files);
     }
 
-    std::filesystem::path root_;
+    TempFolder root_;
     std::map<int, std::string> folders_;
 };
 

@@ -127,6 +127,15 @@ bool usedBy(Mode mode, const std::string& option) {
     return false;
 }
 
+// Whether --format asks for tsv rather than lines, the default.
+bool wantsTsv(std::map<std::string, std::string>& options) {
+    if (!options.count("--format") || options["--format"] == "lines")
+        return false;
+    if (options["--format"] != "tsv")
+        fail("--format must be lines or tsv, not \"" + options["--format"] + "\"");
+    return true;
+}
+
 Dataset load(const std::string& folder, MatrixKind kind, MatrixSet matrices) {
     try {
         return ReadDataFolder(folder, kind, matrices);
@@ -172,13 +181,7 @@ int propose(const std::string& folder, std::map<std::string, std::string>& optio
         fail("--matrix must be worst, min, mean or max, not \"" + matrix + "\"");
     settings.matrix = chosen->second.first;
 
-    ProposalFormat format = ProposalFormat::Lines;
-    if (options.count("--format")) {
-        if (options["--format"] == "tsv")
-            format = ProposalFormat::Tsv;
-        else if (options["--format"] != "lines")
-            fail("--format must be lines or tsv, not \"" + options["--format"] + "\"");
-    }
+    const ProposalFormat format = wantsTsv(options) ? ProposalFormat::Tsv : ProposalFormat::Lines;
 
     const Dataset data =
         load(folder, chosen->second.second,
@@ -292,13 +295,7 @@ int main(int argc, char* argv[]) {
     else
         fail("--matrix must be min, mean or max, not \"" + matrix + "\"");
 
-    QueryFormat format = QueryFormat::Lines;
-    if (options.count("--format")) {
-        if (options["--format"] == "tsv")
-            format = QueryFormat::Tsv;
-        else if (options["--format"] != "lines")
-            fail("--format must be lines or tsv, not \"" + options["--format"] + "\"");
-    }
+    const QueryFormat format = wantsTsv(options) ? QueryFormat::Tsv : QueryFormat::Lines;
 
     Thresholds thresholds = DefaultThresholds();
     if (options.count("--pos"))
