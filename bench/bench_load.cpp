@@ -3,12 +3,12 @@
 // Events are not processed between rows here, so the figures are the reading alone.
 #include "data/file_access.h"
 #include "data/matrix_reader.h"
+#include "temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <malloc.h>
 #include <map>
@@ -39,28 +39,18 @@ std::string matrixText(int n) {
 // The generated files live in one temporary folder for the whole run.
 class MatrixFiles {
 public:
-    MatrixFiles() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tessaly-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            folder_ = pattern;
-    }
-    ~MatrixFiles() {
-        std::error_code ignored;
-        if (!folder_.empty())
-            std::filesystem::remove_all(folder_, ignored);
-    }
     const std::string& path(int n) {
         auto found = paths_.find(n);
         if (found != paths_.end())
             return found->second;
-        const std::string file = (folder_ / ("corrmat_" + std::to_string(n) + ".txt")).string();
+        const std::string file =
+            (folder_.Path() / ("corrmat_" + std::to_string(n) + ".txt")).string();
         std::ofstream(file, std::ios::binary) << matrixText(n);
         return paths_[n] = file;
     }
 
 private:
-    std::filesystem::path folder_;
+    TempFolder folder_;
     std::map<int, std::string> paths_;
 };
 

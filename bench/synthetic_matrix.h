@@ -4,6 +4,7 @@
 
 #include "data/dataset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <random>
@@ -60,6 +61,27 @@ inline Dataset SyntheticDataset(int n, MatrixKind kind = MatrixKind::Mean) {
         for (float& entropy : desc.entropies)
             entropy = unit(random);
     }
+    return dataset;
+}
+
+// SyntheticDataset with all three matrices: the mean as above, the minimum and maximum apart
+// from it by up to 0.1 on each side (four decimals, within [-1, 1]), the diagonal 1.
+inline Dataset SyntheticThreeMatrices(int n) {
+    Dataset dataset = SyntheticDataset(n, MatrixKind::Mean);
+    const CorrelationMatrix& mean = dataset.Matrix(MatrixKind::Mean);
+    CorrelationMatrix minimum(mean.Size());
+    CorrelationMatrix maximum(mean.Size());
+    std::mt19937 random(777u + static_cast<unsigned>(n));
+    std::uniform_int_distribution<int> tenThousandths(0, 1000);
+    for (std::size_t i = 0; i < mean.Size(); ++i)
+        for (std::size_t j = 0; j < mean.Size(); ++j) {
+            const float below = static_cast<float>(tenThousandths(random)) / 10000.0f;
+            const float above = static_cast<float>(tenThousandths(random)) / 10000.0f;
+            minimum(i, j) = i == j ? 1.0f : std::max(-1.0f, mean(i, j) - below);
+            maximum(i, j) = i == j ? 1.0f : std::min(1.0f, mean(i, j) + above);
+        }
+    dataset.matrices[KindIndex(MatrixKind::Minimum)] = std::move(minimum);
+    dataset.matrices[KindIndex(MatrixKind::Maximum)] = std::move(maximum);
     return dataset;
 }
 

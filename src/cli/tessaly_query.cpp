@@ -1,8 +1,14 @@
-// tessaly-query: the three result lists of the correlation window, for scripts.
+// tessaly-query: the three result lists of the correlation window, a proposed set of
+// non-redundant descriptors and the figures of one pair, for scripts.
+#include "analysis/pair_statistics.h"
+#include "analysis/proposal.h"
+#include "analysis/proposal_output.h"
 #include "analysis/query.h"
+#include "analysis/symbol_suggestions.h"
 #include "data/dataset_loader.h"
 #include "data/errors.h"
 #include "data/numbers.h"
+#include "data/text_fields.h"
 #include "tessaly_version.h"
 
 #include <cstdio>
@@ -11,12 +17,16 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr const char* kUsage =
     R"(Usage: tessaly-query --data DIR --matrix min|mean|max --descriptor SYMBOL
                      [--pos T] [--nocorr T] [--neg T] [--entropy T] [--format lines|tsv]
+       tessaly-query --data DIR --propose --max-r R [--min-entropy E]
+                     [--matrix worst|min|mean|max] [--keep SYM,SYM,...] [--format lines|tsv]
+       tessaly-query --data DIR --pair SYMBOL SYMBOL
 
 Prints the descriptors positively correlated with SYMBOL (correlation >= --pos), those not
 correlated with it (|correlation| <= --nocorr) and those negatively correlated with it
@@ -37,8 +47,35 @@ least --entropy: the same lists, in the same order, as the correlation window sh
   --help             this text
   --version          the program's version
 
-Thresholds are numbers with "." as the decimal point. Exit status: 0 on success, 2 when the
-arguments, the data folder or the descriptor are wrong (the reason goes to standard error).
+--propose proposes a set of descriptors that stay apart. The pinned descriptors are kept
+first, in the order given. The others are candidates when their entropy is at least
+--min-entropy, and are taken by entropy, highest first (equal entropies in list order); a
+candidate is kept when its redundancy with every descriptor kept so far is below --max-r,
+otherwise it is dropped because of the kept descriptor most redundant with it.
+
+  --max-r R          the redundancy a kept descriptor stays below
+  --min-entropy E    the entropy a candidate needs (default 0.0)
+  --matrix worst     (default) redundancy is the largest |correlation| of the pair in the
+                     minimum and maximum matrices, both directions; the entropy is the
+                     smallest of the descriptor's three
+  --matrix KIND      min, mean or max: the larger |correlation| of the pair in that matrix,
+                     both directions, and that matrix's entropy
+  --keep SYM,...     descriptors to keep whatever their entropy or correlation; two pinned
+                     descriptors not below --max-r are reported on standard error
+  --format tsv       a header "status symbol entropy partner redundancy" and one row per
+                     descriptor: pinned, then candidates as taken, then the low-entropy ones;
+                     status pinned, kept, dropped or low-entropy; partner and redundancy
+                     only for dropped rows; numbers with 4 decimals
+  --format lines     (default) the kept symbols, pinned ones included, one per line
+
+--pair prints, tab-separated with 4 decimals: "pair" and the two symbols; "min", "mean" and
+"max" with the correlation of A with B, then of B with A; "worst", the largest of their
+magnitudes in the minimum and maximum matrices; "spread", max minus min for A with B; and
+"entropy SYMBOL" with each descriptor's min, mean and max entropies.
+
+Numbers are read with "." as the decimal point. Exit status: 0 on success, 1 when the output
+cannot be written, 2 when the arguments, the data folder or a symbol are wrong (the reason goes
+to standard error, with the closest symbols for an unknown one in --keep or --pair).
 )";
 
 [[noreturn]] void fail(const std::string& message) {
@@ -54,6 +91,115 @@ float threshold(const std::string& option, const std::string& text) {
     }
 }
 
+// Which question the command asks: --descriptor (the default), --propose or --pair.
+enum class Mode { Descriptor, Propose, Pair };
+
+const char* modeOption(Mode mode) {
+    switch (mode) {
+    case Mode::Descriptor:
+        return "--descriptor";
+    case Mode::Propose:
+        return "--propose";
+    case Mode::Pair:
+        break;
+    }
+    return "--pair";
+}
+
+// The options each mode reads besides --data.
+bool usedBy(Mode mode, const std::string& option) {
+    static const std::map<std::string, std::vector<Mode>> users = {
+        {"--matrix", {Mode::Descriptor, Mode::Propose}},
+        {"--format", {Mode::Descriptor, Mode::Propose}},
+        {"--descriptor", {Mode::Descriptor}},
+        {"--pos", {Mode::Descriptor}},
+        {"--nocorr", {Mode::Descriptor}},
+        {"--neg", {Mode::Descriptor}},
+        {"--entropy", {Mode::Descriptor}},
+        {"--max-r", {Mode::Propose}},
+        {"--min-entropy", {Mode::Propose}},
+        {"--keep", {Mode::Propose}},
+    };
+    const auto found = users.find(option);
+    if (found == users.end())
+        return true;
+    for (Mode m : found->second)
+        if (m == mode)
+            return true;
+    return false;
+}
+
+// Whether --format asks for tsv rather than lines, the default.
+bool wantsTsv(std::map<std::string, std::string>& options) {
+    if (!options.count("--format") || options["--format"] == "lines")
+        return false;
+    if (options["--format"] != "tsv")
+        fail("--format must be lines or tsv, not \"" + options["--format"] + "\"");
+    return true;
+}
+
+Dataset load(const std::string& folder, MatrixKind kind, MatrixSet matrices) {
+    try {
+        return ReadDataFolder(folder, kind, matrices);
+    } catch (const std::exception& e) {
+        fail(e.what());
+    }
+}
+
+// The descriptor with symbol, or exit 2 with the closest symbols.
+std::int32_t findSymbol(const Dataset& data, const std::string& symbol) {
+    if (const std::optional<std::int32_t> index = FindDescriptor(data, symbol))
+        return *index;
+    std::string message =
+        "no descriptor with the symbol \"" + symbol + "\" in " + data.folder + "properties.txt";
+    const std::vector<std::string> suggestions = SuggestSymbols(data, symbol);
+    for (std::size_t s = 0; s < suggestions.size(); ++s)
+        message += (s == 0 ? "\ndid you mean: " : ", ") + suggestions[s];
+    if (!suggestions.empty())
+        message += "?";
+    fail(message);
+}
+
+int write(const std::string& out) {
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+        return 1;
+    return 0;
+}
+
+int propose(const std::string& folder, std::map<std::string, std::string>& options) {
+    ProposalSettings settings;
+    settings.maxRedundancy = threshold("--max-r", options["--max-r"]);
+    if (options.count("--min-entropy"))
+        settings.minEntropy = threshold("--min-entropy", options["--min-entropy"]);
+    const std::string matrix = options.count("--matrix") ? options["--matrix"] : "worst";
+    const std::map<std::string, std::pair<RedundancyMatrix, MatrixKind>> matrices = {
+        {"worst", {RedundancyMatrix::Worst, MatrixKind::Minimum}},
+        {"min", {RedundancyMatrix::Minimum, MatrixKind::Minimum}},
+        {"mean", {RedundancyMatrix::Mean, MatrixKind::Mean}},
+        {"max", {RedundancyMatrix::Maximum, MatrixKind::Maximum}},
+    };
+    const auto chosen = matrices.find(matrix);
+    if (chosen == matrices.end())
+        fail("--matrix must be worst, min, mean or max, not \"" + matrix + "\"");
+    settings.matrix = chosen->second.first;
+
+    const ProposalFormat format = wantsTsv(options) ? ProposalFormat::Tsv : ProposalFormat::Lines;
+
+    const Dataset data =
+        load(folder, chosen->second.second,
+             settings.matrix == RedundancyMatrix::Worst ? MatrixSet::All : MatrixSet::Chosen);
+    for (const std::string& symbol : Split(options["--keep"], ",")) {
+        if (symbol.empty())
+            fail("--keep: an empty symbol in \"" + options["--keep"] + "\"");
+        settings.pinned.push_back(findSymbol(data, symbol));
+    }
+
+    const Proposal proposal = Propose(data, settings);
+    const std::string warnings = ConflictWarnings(data, proposal, settings.maxRedundancy);
+    std::fputs(warnings.c_str(), stderr);
+    return write(ProposalText(data, proposal, format));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -61,6 +207,8 @@ int main(int argc, char* argv[]) {
     SetDecimalSeparator('.');
 
     std::map<std::string, std::string> options;
+    bool proposing = false;
+    std::vector<std::string> pair;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -71,6 +219,19 @@ int main(int argc, char* argv[]) {
             std::printf("tessaly-query %s\n", kTessalyVersion);
             return 0;
         }
+        if (arg == "--propose") {
+            proposing = true;
+            continue;
+        }
+        if (arg == "--pair") {
+            if (i + 2 >= argc)
+                fail("--pair needs two symbols (see --help)");
+            pair = {argv[i + 1], argv[i + 2]};
+            i += 2;
+            continue;
+        }
+        if (arg.starts_with("--propose=") || arg.starts_with("--pair="))
+            fail(arg.substr(0, arg.find('=')) + " takes no \"=\" (see --help)");
         if (arg.rfind("--", 0) != 0)
             fail("unexpected argument \"" + arg + "\" (see --help)");
         std::string value;
@@ -82,8 +243,9 @@ int main(int argc, char* argv[]) {
         } else {
             fail(arg + " needs a value (see --help)");
         }
-        static const char* const known[] = {"--data",   "--matrix", "--descriptor", "--pos",
-                                            "--nocorr", "--neg",    "--entropy",    "--format"};
+        static const char* const known[] = {"--data",   "--matrix",      "--descriptor", "--pos",
+                                            "--nocorr", "--neg",         "--entropy",    "--format",
+                                            "--max-r",  "--min-entropy", "--keep"};
         bool isKnown = false;
         for (const char* k : known)
             isKnown = isKnown || arg == k;
@@ -91,9 +253,42 @@ int main(int argc, char* argv[]) {
             fail("unknown option " + arg + " (see --help)");
         options[arg] = value;
     }
-    for (const char* required : {"--data", "--matrix", "--descriptor"})
-        if (!options.count(required))
-            fail(std::string(required) + " is required (see --help)");
+
+    if (static_cast<int>(proposing) + static_cast<int>(!pair.empty()) +
+            static_cast<int>(options.count("--descriptor")) >
+        1)
+        fail("choose one of --descriptor, --propose and --pair (see --help)");
+    const Mode mode = proposing ? Mode::Propose : !pair.empty() ? Mode::Pair : Mode::Descriptor;
+    for (const auto& [option, value] : options)
+        if (!usedBy(mode, option))
+            fail(option +
+                 (usedBy(Mode::Propose, option) && mode == Mode::Descriptor
+                      ? " needs --propose"
+                      : std::string(" is not used with ") + modeOption(mode)) +
+                 " (see --help)");
+
+    std::vector<const char*> required = {"--data"};
+    if (mode == Mode::Descriptor)
+        required.insert(required.end(), {"--matrix", "--descriptor"});
+    if (mode == Mode::Propose)
+        required.push_back("--max-r");
+    for (const char* option : required)
+        if (!options.count(option))
+            fail(std::string(option) + " is required (see --help)");
+
+    std::string folder = options["--data"];
+    if (folder.empty())
+        folder = "./";
+    if (folder.back() != '/')
+        folder += '/';
+
+    if (mode == Mode::Propose)
+        return propose(folder, options);
+    if (mode == Mode::Pair) {
+        const Dataset data = load(folder, MatrixKind::Minimum, MatrixSet::All);
+        const std::int32_t a = findSymbol(data, pair[0]);
+        return write(PairReport(data, a, findSymbol(data, pair[1])));
+    }
 
     MatrixKind kind = MatrixKind::Minimum;
     const std::string& matrix = options["--matrix"];
@@ -106,13 +301,7 @@ int main(int argc, char* argv[]) {
     else
         fail("--matrix must be min, mean or max, not \"" + matrix + "\"");
 
-    QueryFormat format = QueryFormat::Lines;
-    if (options.count("--format")) {
-        if (options["--format"] == "tsv")
-            format = QueryFormat::Tsv;
-        else if (options["--format"] != "lines")
-            fail("--format must be lines or tsv, not \"" + options["--format"] + "\"");
-    }
+    const QueryFormat format = wantsTsv(options) ? QueryFormat::Tsv : QueryFormat::Lines;
 
     Thresholds thresholds = DefaultThresholds();
     if (options.count("--pos"))
@@ -124,26 +313,11 @@ int main(int argc, char* argv[]) {
     if (options.count("--entropy"))
         thresholds.entropy = threshold("--entropy", options["--entropy"]);
 
-    std::string folder = options["--data"];
-    if (folder.empty())
-        folder = "./";
-    if (folder.back() != '/')
-        folder += '/';
-
-    Dataset data;
-    try {
-        data = ReadDataFolder(folder, kind);
-    } catch (const std::exception& e) {
-        fail(e.what());
-    }
-
+    const Dataset data = load(folder, kind, MatrixSet::Chosen);
     const std::optional<std::int32_t> index = FindDescriptor(data, options["--descriptor"]);
     if (!index)
         fail("no descriptor with the symbol \"" + options["--descriptor"] + "\" in " + folder +
              "properties.txt");
 
-    const std::string out = RunQuery(data, *index, thresholds, format);
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-        return 1;
-    return 0;
+    return write(RunQuery(data, *index, thresholds, format));
 }

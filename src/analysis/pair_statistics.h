@@ -1,0 +1,32 @@
+#pragma once
+
+// How strongly two descriptors correlate across the datasets: the worst case, the spread, the
+// redundancy under a chosen matrix, and the text tessaly-query prints for a pair.
+
+#include "data/dataset.h"
+
+#include <cstdint>
+#include <string>
+
+// The matrix a redundancy is judged on: the worst case over the minimum and maximum matrices,
+// or one matrix.
+enum class RedundancyMatrix { Worst, Minimum, Mean, Maximum };
+
+// The largest of |min[a][b]|, |max[a][b]|, |min[b][a]|, |max[b][a]|; it bounds the mean too.
+// Needs the minimum and maximum matrices.
+float WorstCorrelation(const Dataset& dataset, std::int32_t a, std::int32_t b);
+
+// max[a][b] - min[a][b]: how far the correlation moves between the datasets.
+float Spread(const Dataset& dataset, std::int32_t a, std::int32_t b);
+
+// The worst case, or for one matrix M the larger of |M[a][b]| and |M[b][a]|.
+float Redundancy(const Dataset& dataset, RedundancyMatrix matrix, std::int32_t a, std::int32_t b);
+
+// The entropy of the chosen matrix; for the worst case the smallest of the three.
+float RedundancyEntropy(const Descriptor& descriptor, RedundancyMatrix matrix);
+
+// One tab-separated line per figure, numbers with 4 decimals:
+//   "pair" A B / "min", "mean", "max" with [a][b] then [b][a] / "worst" / "spread" /
+//   "entropy A" and "entropy B" with the min, mean and max entropies.
+// Needs all three matrices.
+std::string PairReport(const Dataset& dataset, std::int32_t a, std::int32_t b);
