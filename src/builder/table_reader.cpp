@@ -154,6 +154,9 @@ bool TableReader::fill(std::vector<Line>& lines) {
         rules_.format = DetectTableFormat(std::string_view(text, std::min(size, kChunkBytes)),
                                           options_.delimiter, fileName_);
         rules_.missing = options_.missing;
+        for (std::string& code : rules_.missing)
+            for (char& c : code)
+                c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
         endChar_ = std::memchr(text, '\n', size) ? '\n' : '\r';
         text += rules_.format.bomBytes;
         size -= rules_.format.bomBytes;
@@ -272,6 +275,8 @@ bool TableReader::Next(TableChunk& chunk) {
     }
     const std::size_t columns = symbols_.size();
     const char delimiter = rules_.format.delimiter;
+    // Codes such as -999 look like numbers: every cell then takes the general path.
+    const bool fast = rules_.missing.empty();
     chunk.firstRow = rowsRead_;
     chunk.rows = lines.size();
     chunk.values.resize(std::max<std::size_t>(chunk.rows * columns, 1));
@@ -306,7 +311,7 @@ bool TableReader::Next(TableChunk& chunk) {
                 }
                 const char* begin = NextField(p, end, delimiter);
                 // Fast path: a bare number running up to the next separator.
-                if (begin < end && (isDigit(*begin) || *begin == '-' || *begin == '.')) {
+                if (fast && begin < end && (isDigit(*begin) || *begin == '-' || *begin == '.')) {
                     const char* stop = readSimpleNumber(begin, end, out[j]);
                     if (stop && (stop == end || *stop == delimiter)) {
                         p = stop;

@@ -3,9 +3,10 @@
 
 #include <iostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return tessaly::RunBuildCommand(arguments, std::cout, std::cerr);
+    return tessaly::RunBuildCommand(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
 }
