@@ -100,6 +100,13 @@ void DatasetSums::Shape(const std::vector<const double*>& rows,
     }
 }
 
+std::vector<char> DatasetSums::Incomplete() const {
+    std::vector<char> incomplete(partial_.size());
+    for (std::size_t k = 0; k < partial_.size(); ++k)
+        incomplete[k] = partial_[k] >= 0 ? 1 : 0;
+    return incomplete;
+}
+
 std::size_t DatasetSums::TaskCount() const {
     const std::size_t blocks = (shapes_.size() + block_ - 1) / block_;
     return blocks * (blocks + 1) / 2 + (incomplete_.empty() ? 0 : 1);

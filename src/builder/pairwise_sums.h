@@ -58,6 +58,8 @@ public:
     void RunTask(std::size_t task);
 
     std::size_t size() const { return shapes_.size(); }
+    // Per descriptor: whether it may miss values (as given).
+    std::vector<char> Incomplete() const;
     // Whether the pair's correlation is defined here, and its value.
     bool Correlation(std::size_t i, std::size_t j, double& r) const;
     // Rows where both are present.

@@ -195,3 +195,20 @@ TEST_F(TableInputs, NamesFileWithCommasAndAboutFile) {
         read(root_ / "data" / "build-report.tsv").find("\nC\tdropped\tconstant in dataset 1\t"),
         std::string::npos);
 }
+
+TEST_F(TableInputs, SpearmanIsPearsonOfTheRanks) {
+    // Ranks within the dataset over present values, ties given their mean rank.
+    ASSERT_EQ(run(file("v.csv", "id,A,B,C\nm1,10,1e9,3\nm2,20,5,\nm3,20,7,1\nm4,1000,-3,2\n"
+                                "m5,-4,6,9\n"),
+                  {"--method", "spearman"}),
+              0)
+        << err_;
+    const std::string spearman = read(root_ / "data" / "corrmat_mean.txt");
+    EXPECT_NE(read(root_ / "data" / "about.txt").find("method = Spearman\n"), std::string::npos);
+    ASSERT_EQ(run(file("r.csv", "id,A,B,C\nm1,2,5,3\nm2,3.5,2,\nm3,3.5,4,1\nm4,5,1,2\n"
+                                "m5,1,3,4\n"),
+                  {}),
+              0)
+        << err_;
+    EXPECT_EQ(spearman, read(root_ / "data" / "corrmat_mean.txt"));
+}
