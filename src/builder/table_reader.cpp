@@ -75,6 +75,16 @@ std::string fieldsMessage(std::size_t fields, std::size_t header) {
            " where the header has " + std::to_string(header);
 }
 
+// Where runs of spaces separate, spaces at the start and end of a line separate nothing.
+void trimSpaceRuns(const char*& begin, const char*& end, char delimiter) {
+    if (delimiter != ' ')
+        return;
+    while (begin < end && *begin == ' ')
+        ++begin;
+    while (end > begin && end[-1] == ' ')
+        --end;
+}
+
 struct RowError {
     std::size_t line = 0; // 0: no error
     std::string message;
@@ -202,12 +212,7 @@ void TableReader::readHeader() {
     std::unordered_map<std::string, std::size_t> seen;
     const char* end = header.end;
     const char* p = header.begin;
-    if (delimiter == ' ') {
-        while (p < end && *p == ' ')
-            ++p;
-        while (end > p && end[-1] == ' ')
-            --end;
-    }
+    trimSpaceRuns(p, end, delimiter);
     for (std::size_t column = 1;; ++column) {
         const char* e = FieldEnd(p, end, delimiter);
         std::string name = FieldText(p, e, delimiter);
@@ -296,12 +301,7 @@ bool TableReader::Next(TableChunk& chunk) {
             double* out = chunk.values.data() + r * columns;
             const char* end = line.end;
             const char* p = line.begin;
-            if (delimiter == ' ') {
-                while (p < end && *p == ' ')
-                    ++p;
-                while (end > p && end[-1] == ' ')
-                    --end;
-            }
+            trimSpaceRuns(p, end, delimiter);
             p = FieldEnd(p, end, delimiter); // the molecule field
             for (std::size_t j = 0; j < columns; ++j) {
                 if (p == end) {
