@@ -34,10 +34,15 @@ least --entropy: the same lists, in the same order, as the correlation window sh
                      "[negative]", its lines; each line "%7.3f  -  SYMBOL" as in the window
   --format tsv       a header "kind rank symbol correlation entropy name" and one row per
                      listed descriptor, tab-separated, numbers with 4 decimals
+  --version          the version
   --help             this text
 
-Thresholds are numbers with "." as the decimal point. Exit status: 0 on success, 2 when the
-arguments, the data folder or the descriptor are wrong (the reason goes to standard error).
+Thresholds are numbers with "." as the decimal point.
+
+Exit status:
+  0  the lists were printed (or help or version shown)
+  2  the arguments, the data folder or the descriptor are wrong (the reason goes to
+     standard error)
 )";
 
 [[noreturn]] void fail(const std::string& message) {
@@ -64,6 +69,10 @@ int main(int argc, char* argv[]) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("tessaly-query %s\n", TESSALY_VERSION);
             return 0;
         }
         if (arg.rfind("--", 0) != 0)
