@@ -27,7 +27,7 @@ import numpy as np
 if not hasattr(np, "float"):
     np.float = float
 
-from rdkit import Chem, RDConfig, RDLogger  # noqa: E402
+from rdkit import Chem, RDConfig, RDLogger, rdBase  # noqa: E402
 from rdkit.Chem import Descriptors, rdMolDescriptors  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -232,7 +232,9 @@ def main():
         molecules, skipped, columns = write_table(args.smiles, table, names)
         print("%d molecules (%d did not parse), %d descriptors" % (molecules, skipped, columns),
               file=sys.stderr)
-        subprocess.run([args.build_tool, table, "--out", args.out, "--names", names], check=True)
+        program = "RDKit %s (Descriptors.descList, MQNs, 2D autocorrelations)" % rdBase.rdkitVersion
+        subprocess.run([args.build_tool, table, "--out", args.out, "--names", names,
+                        "--source-program", program], check=True)
 
 
 if __name__ == "__main__":

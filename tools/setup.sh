@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES="build-essential cmake ninja-build qt6-base-dev libgl-dev fonts-liberation libeigen3-dev libgtest-dev \
-libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3 python3-numpy \
+libgmock-dev libbenchmark-dev libcli11-dev clang libclang-rt-14-dev python3 python3-numpy \
 help2man librsvg2-bin desktop-file-utils appstream lintian"
 
 mode=${1:-run}

@@ -8,21 +8,25 @@
 
 namespace tessaly {
 
-// The command line of tessaly-build:
-// TABLE --out DIR [--splits K] [--split roundrobin|random] [--seed N] [--bins B] [--names FILE]
+// The command line of tessaly-build (see BuildUsage()).
 struct BuildCommand {
     BuildOptions options;
     bool help = false;
+    bool version = false;
+    bool quiet = false;
 };
 
-// Options also take the form --name=value. Throws TessalyError for a bad command line.
+// Options may come in any order and also take the form --name=value. Throws TessalyError for a
+// bad command line.
 BuildCommand ParseBuildArguments(const std::vector<std::string>& arguments);
 
 std::string BuildUsage();
 
-// Runs the program on its arguments (without the program name): progress and messages go to
-// err, the usage to out. Returns the exit status: 0 done, 1 bad input, 2 bad command line.
-int RunBuildCommand(const std::vector<std::string>& arguments, std::ostream& out,
-                    std::ostream& err);
+// Runs the program on its arguments (without the program name): messages go to err, the usage
+// and version to out; terminal says err is a terminal, which then also shows the percentage
+// done of the long steps. Returns the exit status: 0 done, 1 bad input or failed write, 2 bad
+// command line.
+int RunBuildCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                    bool terminal = false);
 
 } // namespace tessaly

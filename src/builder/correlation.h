@@ -1,6 +1,7 @@
 #pragma once
 
 #include "builder/descriptor_table.h"
+#include "builder/pairwise_sums.h"
 #include "builder/progress.h"
 
 #include <cstddef>
@@ -13,17 +14,10 @@ namespace tessaly {
 // diagonal. A pair's correlation in a dataset uses the rows where both values are present and
 // is undefined with fewer than 3 such rows or no spread in either value over them; the
 // summaries run over the datasets where it is defined, and are 0 where it is defined in none.
-struct CorrelationSummary {
-    std::size_t size = 0;
-    std::vector<double> minimum, mean, maximum;
+using CorrelationSummary = PairSummary;
 
-    double at(const std::vector<double>& matrix, std::size_t i, std::size_t j) const {
-        return matrix[i * size + j];
-    }
-};
-
-// The table's values serve as working space: they are left changed.
-CorrelationSummary CorrelateDatasets(DescriptorTable& table,
+// For a table in memory; tessaly-build streams its tables through DatasetSums instead.
+CorrelationSummary CorrelateDatasets(const DescriptorTable& table,
                                      const std::vector<std::vector<std::size_t>>& datasets,
                                      const std::vector<std::size_t>& columns,
                                      const Progress& progress = {});

@@ -28,12 +28,10 @@ struct DescriptorTable {
     static constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
 };
 
-// Reads the table from text. The separator is a tab when the header holds one, else a comma.
-// Line ends are LF, CR LF or CR; empty lines are skipped; one separator at the very end of a
-// line gives no extra field. Missing values are empty fields and
-// "NaN" and "NA" in any case; other fields must be numbers with "." as decimal point.
-// fileName only names the file in error messages: "<file>, line L, column C: ...".
-// Throws TessalyError on a ragged row, a field that is not a number, an empty or duplicate
+// Reads the whole table from text into memory, taking only numbers and missing values (any
+// other cell is refused: "<file>, line L, column C: "x" is not a number"); the format is
+// detected as TableReader does. fileName only names the file in messages.
+// Throws TessalyError on a ragged row, a cell that is not a number, an empty or duplicate
 // symbol, or an empty table.
 DescriptorTable ParseDescriptorTable(std::string_view text, const std::string& fileName,
                                      const Progress& progress = {});

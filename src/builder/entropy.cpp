@@ -7,9 +7,7 @@
 
 namespace tessaly {
 
-namespace {
-
-double entropyOfCounts(const std::size_t* counts, std::size_t bins, std::size_t total) {
+double EntropyOfCounts(const std::size_t* counts, std::size_t bins, std::size_t total) {
     if (total == 0)
         return 0.0;
     double sum = 0.0;
@@ -22,8 +20,6 @@ double entropyOfCounts(const std::size_t* counts, std::size_t bins, std::size_t 
     // A single filled bin gives -0.0 above; entropy is never negative.
     return std::max(0.0, sum / std::log(static_cast<double>(bins)));
 }
-
-} // namespace
 
 std::size_t BinOf(double v, double minimum, double maximum, std::size_t bins) {
     double width = maximum - minimum;
@@ -55,7 +51,7 @@ double StandardizedEntropy(const std::vector<double>& values, std::size_t bins) 
     for (const double v : values)
         if (!std::isnan(v))
             ++counts[BinOf(v, minimum, maximum, bins)];
-    return entropyOfCounts(counts.data(), bins, present);
+    return EntropyOfCounts(counts.data(), bins, present);
 }
 
 EntropySummary SummarizeEntropies(const DescriptorTable& table,
@@ -80,7 +76,7 @@ EntropySummary SummarizeEntropies(const DescriptorTable& table,
         for (std::size_t k = 0; k < count; ++k) {
             const ColumnRange& range = ranges[d][columns[k]];
             entropies[d][k] = range.minimum < range.maximum && bins >= 2
-                                  ? entropyOfCounts(&counts[k * bins], bins, range.present)
+                                  ? EntropyOfCounts(&counts[k * bins], bins, range.present)
                                   : 0.0;
         }
     });

@@ -12,6 +12,9 @@ namespace tessaly {
 // floor((v - minimum) / (maximum - minimum) * bins), clamped to bins - 1. Needs minimum < maximum.
 std::size_t BinOf(double v, double minimum, double maximum, std::size_t bins);
 
+// The standardized entropy of total values counted into bins bins.
+double EntropyOfCounts(const std::size_t* counts, std::size_t bins, std::size_t total);
+
 // Standardized Shannon entropy -sum p ln p / ln bins of values over bins equal-width bins
 // between their minimum and maximum: from 0 (one bin) to 1 (all bins equally filled).
 // Missing values (NaN) are skipped; fewer than two distinct values give 0.

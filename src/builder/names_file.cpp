@@ -30,10 +30,13 @@ std::map<std::string, std::string> ParseNames(std::string_view text, const std::
             text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
         if (trimmed(line).empty())
             continue;
-        const std::size_t tab = line.find('\t');
+        // A tab separates, or else the first comma (full names may hold commas).
+        std::size_t tab = line.find('\t');
+        if (tab == std::string_view::npos)
+            tab = line.find(',');
         if (tab == std::string_view::npos)
             throw TessalyError(fileName + ", line " + std::to_string(number) +
-                               ": no tab between the symbol and the full name");
+                               ": no tab or comma between the symbol and the full name");
         const std::string_view symbol = trimmed(line.substr(0, tab));
         if (symbol.empty())
             throw TessalyError(fileName + ", line " + std::to_string(number) +

@@ -44,6 +44,7 @@ least --entropy: the same lists, in the same order, as the correlation window sh
                      "[negative]", its lines; each line "%7.3f  -  SYMBOL" as in the window
   --format tsv       a header "kind rank symbol correlation entropy name" and one row per
                      listed descriptor, tab-separated, numbers with 4 decimals
+  --version          the version
   --help             this text
   --version          the program's version
 

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+using tessaly::CorrelateDatasets;
 using tessaly::CorrelationSummary;
 using tessaly::DescriptorTable;
 using Datasets = std::vector<std::vector<std::size_t>>;
@@ -53,12 +54,6 @@ double reference(const DescriptorTable& table, const std::vector<std::size_t>& r
     if (sxx == 0 || syy == 0)
         return kNaN;
     return static_cast<double>(sxy / std::sqrt(sxx * syy));
-}
-
-// The correlations of a copy: the table's values serve as working space.
-CorrelationSummary CorrelateDatasets(DescriptorTable table, const Datasets& datasets,
-                                     const std::vector<std::size_t>& columns) {
-    return tessaly::CorrelateDatasets(table, datasets, columns);
 }
 
 void expectShape(const CorrelationSummary& s) {

@@ -141,7 +141,7 @@ TEST(DescriptorTable, BadInputNamesFileLineAndColumn) {
         {"id,A,B\nm1,1e400,1\n", "t.csv, line 2, column 2: \"1e400\" is not a number"},
         {"id,A,B\nm1,0x10,1\n", "t.csv, line 2, column 2: \"0x10\" is not a number"},
         {"id,A,B\nm1,+-1,1\n", "t.csv, line 2, column 2: \"+-1\" is not a number"},
-        {"id\tA\tB\nm1\t1,5\t1\n", "t.csv, line 2, column 2: \"1,5\" is not a number"},
+        {"id,A,B\nm1,1;5,1\n", "t.csv, line 2, column 2: \"1;5\" is not a number"},
         {"id,A,B,A\n", "t.csv, line 1, column 4: the descriptor symbol \"A\" is already used in "
                        "column 2"},
         {"id,A,,B\n", "t.csv, line 1, column 3: the descriptor symbol is empty"},

@@ -1,0 +1,106 @@
+// The sums behind pairwise-complete Pearson correlations of one dataset, gathered over batches
+// of rows, so that a dataset of any length needs memory only for its descriptors' pairs.
+#pragma once
+
+#include "builder/big_buffer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace tessaly {
+
+// A descriptor's values enter the sums as z = value * inverse - shift: scaled into [-1, 1] by a
+// power of two (exact) and shifted by a typical value, which keeps sums over subsets of rows
+// accurate even for heavy-tailed descriptors (values from 1 to 1e35).
+struct ColumnShape {
+    double inverse = 1.0;
+    double shift = 0.0;
+};
+
+// The shape of a descriptor whose present values reach largest in magnitude, typical being the
+// median of a sample of them.
+ColumnShape ShapeFor(double largest, double typical);
+
+// An even sample of up to 1024 values taken as they come (every value while few have come,
+// then every second, fourth, ... one), and its median.
+class TypicalSample {
+public:
+    void Add(double value) {
+        if ((count_++ & (stride_ - 1)) != 0)
+            return;
+        values_.push_back(value);
+        if (values_.size() == kCapacity)
+            halve();
+    }
+    double Median() const;
+
+private:
+    static constexpr std::size_t kCapacity = 1024;
+    void halve();
+    std::vector<double> values_;
+    std::uint64_t count_ = 0, stride_ = 1;
+};
+
+class DatasetSums {
+public:
+    // incomplete[k]: descriptor k may miss values in this dataset. block: descriptors per
+    // product task.
+    DatasetSums(std::vector<ColumnShape> shapes, const std::vector<char>& incomplete,
+                std::size_t block);
+
+    // Takes a batch of rows: descriptor k of row r is rows[r][columns[k]]; a value that is not
+    // finite is missing. Replaces the batch before it, whose products must have run.
+    void Shape(const std::vector<const double*>& rows, const std::vector<std::size_t>& columns);
+    // The products of the shaped batch: TaskCount() tasks that may run on different threads.
+    std::size_t TaskCount() const;
+    void RunTask(std::size_t task);
+
+    std::size_t size() const { return shapes_.size(); }
+    // Per descriptor: whether it may miss values (as given).
+    std::vector<char> Incomplete() const;
+    // Whether the pair's correlation is defined here, and its value.
+    bool Correlation(std::size_t i, std::size_t j, double& r) const;
+    // Rows where both are present.
+    double RowsWithBoth(std::size_t i, std::size_t j) const;
+
+private:
+    std::vector<ColumnShape> shapes_;
+    std::size_t block_;
+    std::vector<std::int64_t> partial_; // per descriptor: its place among the incomplete, or -1
+    std::vector<std::size_t> incomplete_;
+    std::size_t rows_ = 0; // over all batches
+    std::size_t batchRows_ = 0;
+    BigVector batch_; // batch rows x width: z (and z^2 when some are incomplete)
+    BigVector flags_; // batch rows x incomplete: 1 present, 0 missing
+    std::vector<double> sum_, squares_, present_;
+    std::vector<double> gram_;  // q x q, column by column, lower triangle: sum z_i z_j
+    std::vector<double> cross_; // 2q x incomplete: sums of z and z^2 where the other is present
+    std::vector<double> both_;  // incomplete x incomplete: rows where both are present
+};
+
+// Minimum, mean and maximum over the datasets where a pair's correlation is defined (0 where it
+// is nowhere), and the pairs (i > j) never present in the same row of any dataset.
+struct PairSummary {
+    std::size_t size = 0;
+    std::vector<double> minimum, mean, maximum;
+    std::vector<std::pair<std::size_t, std::size_t>> neverTogether;
+
+    double at(const std::vector<double>& matrix, std::size_t i, std::size_t j) const {
+        return matrix[i * size + j];
+    }
+};
+PairSummary SummarizePairs(const std::vector<DatasetSums>& datasets);
+
+// Adds one batch of rows to each dataset (rows[d] to datasets[d]), shaping and multiplying on
+// all worker threads.
+void AddBatches(std::vector<DatasetSums>& datasets,
+                const std::vector<std::vector<const double*>>& rows,
+                const std::vector<std::size_t>& columns);
+
+// Descriptors per product task: whole matrices when there are datasets enough to keep every
+// thread busy, else blocks that share one dataset's work among threads.
+std::size_t ProductBlock(std::size_t datasets, std::size_t descriptors);
+
+} // namespace tessaly

@@ -1,0 +1,242 @@
+#include "builder/table_format.h"
+
+#include "data/errors.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace tessaly {
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c, char delimiter) {
+    return static_cast<unsigned char>(c) <= 32 && c != delimiter;
+}
+
+bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i])
+            return false;
+    }
+    return true;
+}
+
+constexpr std::array<std::string_view, 8> kMissing = {"",     "nan",  "na",   "n/a",
+                                                      "#n/a", "none", "null", "?"};
+
+// The first lines of head (without their ends), at most count of them, skipping empty ones.
+std::vector<std::string_view> firstLines(std::string_view head, std::size_t count) {
+    std::vector<std::string_view> lines;
+    const char endChar = head.find('\n') != std::string_view::npos ? '\n' : '\r';
+    while (!head.empty() && lines.size() < count) {
+        const std::size_t end = head.find(endChar);
+        if (end == std::string_view::npos && lines.size() > 0)
+            break; // a line cut off by the end of the head is no evidence
+        std::string_view line = head.substr(0, end);
+        head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") != std::string_view::npos)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string_view trimSpaces(std::string_view line) {
+    while (!line.empty() && line.front() == ' ')
+        line.remove_prefix(1);
+    while (!line.empty() && line.back() == ' ')
+        line.remove_suffix(1);
+    return line;
+}
+
+// Fields of line with this separator, a separator at the very end adding none.
+std::vector<std::string_view> splitFields(std::string_view line, char delimiter) {
+    if (delimiter == ' ')
+        line = trimSpaces(line);
+    std::vector<std::string_view> fields;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (;;) {
+        const char* e = FieldEnd(p, end, delimiter);
+        if (!(e == end && p == e && fields.size() > 1))
+            fields.emplace_back(p, static_cast<std::size_t>(e - p));
+        if (e == end)
+            break;
+        p = NextField(e, end, delimiter);
+    }
+    return fields;
+}
+
+bool looksLikeDecimal(std::string_view field, char mark) {
+    std::size_t i = 0;
+    if (i < field.size() && (field[i] == '-' || field[i] == '+'))
+        ++i;
+    const std::size_t digits = i;
+    while (i < field.size() && isDigit(field[i]))
+        ++i;
+    if (i == digits || i >= field.size() || field[i] != mark)
+        return false;
+    ++i;
+    const std::size_t fraction = i;
+    while (i < field.size() && isDigit(field[i]))
+        ++i;
+    return i > fraction && (i == field.size() || field[i] == 'e' || field[i] == 'E');
+}
+
+} // namespace
+
+const char* FieldEnd(const char* p, const char* end, char delimiter) {
+    const char* q = p;
+    while (q < end && isBlank(*q, delimiter))
+        ++q;
+    if (q < end && *q == '"') {
+        for (++q; q < end; ++q) {
+            if (*q == '"') {
+                if (q + 1 < end && q[1] == '"')
+                    ++q;
+                else
+                    break;
+            }
+        }
+    }
+    const void* found =
+        q < end ? std::memchr(q, delimiter, static_cast<std::size_t>(end - q)) : nullptr;
+    return found ? static_cast<const char*>(found) : end;
+}
+
+std::string FieldText(const char* begin, const char* end, char delimiter) {
+    while (begin < end && isBlank(*begin, delimiter))
+        ++begin;
+    while (end > begin && isBlank(end[-1], delimiter))
+        --end;
+    if (end - begin >= 2 && *begin == '"' && end[-1] == '"') {
+        std::string text;
+        for (const char* p = begin + 1; p < end - 1; ++p) {
+            text += *p;
+            if (*p == '"' && p + 1 < end - 1 && p[1] == '"')
+                ++p;
+        }
+        return text;
+    }
+    return std::string(begin, end);
+}
+
+TableFormat DetectTableFormat(std::string_view head, char forced, const std::string& fileName) {
+    const bool utf16 = head.size() >= 2 && ((static_cast<unsigned char>(head[0]) == 0xFF &&
+                                             static_cast<unsigned char>(head[1]) == 0xFE) ||
+                                            (static_cast<unsigned char>(head[0]) == 0xFE &&
+                                             static_cast<unsigned char>(head[1]) == 0xFF));
+    if (utf16 || head.substr(0, 4096).find('\0') != std::string_view::npos)
+        throw TessalyError(fileName +
+                           ": the table is UTF-16 text (or binary); save it as UTF-8 text");
+    TableFormat format;
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") {
+        format.bomBytes = 3;
+        head.remove_prefix(3);
+    }
+    const std::vector<std::string_view> lines = firstLines(head, 21);
+    if (forced != 0) {
+        format.delimiter = forced;
+    } else if (!lines.empty()) {
+        // The first separator that cuts every sampled line into the header's number of fields;
+        // failing that, the first that cuts the header at all.
+        constexpr char kCandidates[] = {'\t', ';', ',', ' '};
+        char fallback = 0;
+        format.delimiter = 0;
+        for (const char candidate : kCandidates) {
+            const std::size_t fields = splitFields(lines.front(), candidate).size();
+            if (fields < 2)
+                continue;
+            if (fallback == 0)
+                fallback = candidate;
+            const bool even = std::all_of(lines.begin() + 1, lines.end(), [&](std::string_view l) {
+                return splitFields(l, candidate).size() == fields;
+            });
+            if (even) {
+                format.delimiter = candidate;
+                break;
+            }
+        }
+        if (format.delimiter == 0)
+            format.delimiter = fallback != 0 ? fallback : ',';
+    }
+    if (format.delimiter != ',') {
+        // Decimal commas: some value written with one, none with a point.
+        bool comma = false, point = false;
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const auto fields = splitFields(lines[i], format.delimiter);
+            for (std::size_t f = 1; f < fields.size(); ++f) {
+                const std::string text = FieldText(
+                    fields[f].data(), fields[f].data() + fields[f].size(), format.delimiter);
+                comma |= looksLikeDecimal(text, ',');
+                point |= looksLikeDecimal(text, '.');
+            }
+        }
+        format.decimalComma = comma && !point;
+    }
+    return format;
+}
+
+double ReadCell(std::string_view text, const CellRules& rules) {
+    for (const std::string_view missing : kMissing)
+        if (equalsIgnoringCase(text, missing))
+            return std::numeric_limits<double>::quiet_NaN();
+    for (const std::string& missing : rules.missing)
+        if (equalsIgnoringCase(text, missing))
+            return std::numeric_limits<double>::quiet_NaN();
+    if (equalsIgnoringCase(text, "true"))
+        return 1.0;
+    if (equalsIgnoringCase(text, "false"))
+        return 0.0;
+    std::string_view body = text;
+    const bool negative = !body.empty() && body.front() == '-';
+    if (!body.empty() && (body.front() == '+' || body.front() == '-'))
+        body.remove_prefix(1);
+    if (equalsIgnoringCase(body, "inf") || equalsIgnoringCase(body, "infinity"))
+        return negative ? -HUGE_VAL : HUGE_VAL;
+
+    // A number by the grammar [+-]digits[.digits][(e|E)[+-]digits].
+    std::string number(text);
+    if (rules.format.decimalComma)
+        std::replace(number.begin(), number.end(), ',', '.');
+    const char* p = number.data();
+    const char* const end = p + number.size();
+    if (p + 1 < end && *p == '+' && p[1] != '-')
+        ++p;
+    const char* digit = p < end && *p == '-' ? p + 1 : p;
+    if (digit < end && (isDigit(*digit) || *digit == '.')) {
+        double value = 0.0;
+        const auto result = std::from_chars(p, end, value);
+        if (result.ptr == end && result.ec == std::errc())
+            return value;
+        if (result.ptr == end && result.ec == std::errc::result_out_of_range) {
+            // Too small values round to zero; too large ones overflow to infinity.
+            return std::strtod(std::string(p, end).c_str(), nullptr);
+        }
+    }
+    return kTextCell;
+}
+
+std::string QuoteCell(std::string_view text) {
+    constexpr std::size_t kLength = 40;
+    if (text.size() <= kLength)
+        return std::string(text);
+    std::size_t cut = kLength;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a UTF-8 character
+    return std::string(text.substr(0, cut)) + "...";
+}
+
+} // namespace tessaly

@@ -1,0 +1,70 @@
+// How a descriptor table is written (separator, decimal mark, byte-order mark) and how one of
+// its cells reads: a number, a missing value, an infinite value or text.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaly {
+
+struct TableFormat {
+    char delimiter = ',';      // ' ' stands for runs of spaces
+    bool decimalComma = false; // "0,5" is one half (only with a separator other than ',')
+    std::size_t bomBytes = 0;  // a UTF-8 byte-order mark to skip
+};
+
+// Decides the format from the start of the file: the separator that splits the header and the
+// first rows into the same number of fields (tab, then semicolon, comma, runs of spaces; a
+// quoted field may hold the others), unless forced is not 0. Throws TessalyError for UTF-16
+// text, naming fileName.
+TableFormat DetectTableFormat(std::string_view head, char forced, const std::string& fileName);
+
+// What a cell holds. Values carry the kind along: a missing value is the quiet NaN, an infinite
+// value is +-infinity, text is a NaN with its own payload.
+enum class CellKind : unsigned char { Number, Missing, Infinite, Text };
+
+inline const double kTextCell = std::bit_cast<double>(std::uint64_t{0x7ff8000000000abcULL});
+
+inline CellKind KindOf(double value) {
+    if (value == value)
+        return value - value == 0.0 ? CellKind::Number : CellKind::Infinite;
+    return std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(kTextCell)
+               ? CellKind::Text
+               : CellKind::Missing;
+}
+
+// The spellings of a missing value beyond the usual ones (empty, NaN, NA, N/A, #N/A, None,
+// null, ?), compared ignoring case.
+struct CellRules {
+    TableFormat format;
+    std::vector<std::string> missing;
+};
+
+// Reads one cell, blanks and surrounding double quotes already removed. True and False (any
+// case) are 1 and 0; inf, infinity and their signed forms are infinite.
+double ReadCell(std::string_view text, const CellRules& rules);
+
+// The end of the field starting at p: the next delimiter outside double quotes, or end.
+const char* FieldEnd(const char* p, const char* end, char delimiter);
+
+// The start of the field after the delimiter at p (past a run of spaces when ' ' separates).
+inline const char* NextField(const char* p, const char* end, char delimiter) {
+    ++p;
+    if (delimiter == ' ')
+        while (p < end && *p == ' ')
+            ++p;
+    return p;
+}
+
+// A field's text: blanks around it trimmed, surrounding double quotes removed ("" is one ").
+std::string FieldText(const char* begin, const char* end, char delimiter);
+
+// A cell's text for a message: at most about 40 characters.
+std::string QuoteCell(std::string_view text);
+
+} // namespace tessaly

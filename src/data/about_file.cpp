@@ -1,0 +1,100 @@
+#include "data/about_file.h"
+
+#include <fstream>
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A whole number with thousands separators ("4,993"); other text as it is.
+std::string grouped(const std::string& number) {
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+        return number;
+    std::string text;
+    for (std::size_t i = 0; i < number.size(); ++i) {
+        if (i > 0 && (number.size() - i) % 3 == 0)
+            text += ',';
+        text += number[i];
+    }
+    return text;
+}
+
+std::string orUnknown(const std::string& value, const char* unknown) {
+    return value.empty() ? unknown : value;
+}
+
+} // namespace
+
+AboutFile ParseAboutText(std::string_view text) {
+    AboutFile about;
+    about.present = true;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = trimmed(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::size_t equals = line.find(" = ");
+        if (line.empty() || line.front() == '#' || equals == std::string_view::npos)
+            continue;
+        const std::string_view key = trimmed(line.substr(0, equals));
+        if (!key.empty())
+            about.entries[std::string(key)] = std::string(trimmed(line.substr(equals + 3)));
+    }
+    return about;
+}
+
+AboutFile ReadAboutFile(const std::string& folder) {
+    std::ifstream in(folder + "/about.txt", std::ios::binary);
+    if (!in)
+        return {};
+    std::string text(kAboutFileLimit, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad())
+        return {};
+    return ParseAboutText(text);
+}
+
+std::string IntroductionText(const AboutFile& about, const std::string& folderName) {
+    if (!about.present)
+        return "The data folder \"" + folderName +
+               "\" holds a descriptor list and its correlation matrices; no description came "
+               "with it, so where its molecules and descriptors come from is not known here.";
+    const std::string molecules = grouped(orUnknown(about.Value("molecules"), "Some"));
+    const std::string datasets = orUnknown(about.Value("datasets"), "several");
+    const std::string descriptors = grouped(orUnknown(about.Value("descriptors"), "The"));
+    const std::string program = about.Value("program");
+    const std::string method = about.Value("method");
+    std::string text = molecules + " molecules";
+    if (!about.Value("table").empty())
+        text += " (from the table " + about.Value("table") + ")";
+    text += " have been split into " + datasets +
+            " datasets, and these datasets have been "
+            "analyzed in order to propose a global overview. " +
+            descriptors + " molecular descriptors";
+    text += program.empty() ? " have been calculated on these molecules"
+                            : " have been calculated on these molecules by means of " + program;
+    text += " and the corresponding " + (method.empty() ? std::string("Pearson") : method) +
+            " correlation matrices have been carried out. Then, for each correlation between "
+            "the " +
+            descriptors +
+            " descriptors, the minimum, maximum and mean values over "
+            "the datasets have been calculated.";
+    return text;
+}
+
+std::string CreditLine(const AboutFile& about) {
+    if (!about.present)
+        return "No description came with this data folder.";
+    const std::string program = about.Value("program");
+    if (program.empty())
+        return "The descriptor program of this data is not named.";
+    return "Descriptors calculated with " + program + ".";
+}

@@ -1,0 +1,214 @@
+// Tables as descriptor programs, notebooks and spreadsheets write them, and their bad cousins,
+// built end to end by tessaly-build.
+#include "builder/build_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TableInputs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                (std::string("tessaly_inputs_") +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    std::string file(const std::string& name, const std::string& contents) const {
+        std::ofstream(root_ / name, std::ios::binary) << contents;
+        return (root_ / name).string();
+    }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    int run(const std::string& table, std::vector<std::string> options) {
+        std::vector<std::string> arguments{table, "--out", (root_ / "data").string(), "--splits",
+                                           "1"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        std::ostringstream out, err;
+        const int status = tessaly::RunBuildCommand(arguments, out, err);
+        err_ = err.str();
+        return status;
+    }
+    // The symbols of properties.txt, blank-separated.
+    std::string kept() const {
+        std::istringstream lines(read(root_ / "data" / "properties.txt"));
+        std::string line, symbols;
+        std::getline(lines, line);
+        while (std::getline(lines, line)) {
+            const std::size_t a = line.find('\t'), b = line.find('\t', a + 1);
+            symbols += (symbols.empty() ? "" : " ") + line.substr(a + 1, b - a - 1);
+        }
+        return symbols;
+    }
+
+    fs::path root_;
+    std::string err_;
+};
+
+} // namespace
+
+TEST_F(TableInputs, WhatDescriptorProgramsWrite) {
+    struct Case {
+        const char* name;
+        std::string table;
+        std::vector<std::string> options;
+        const char* kept;
+        std::vector<std::string> report; // lines of build-report.tsv
+    };
+    const Case cases[] = {
+        {"identifier columns: SMILES skipped, a named one too",
+         "Name,SMILES,Source,MolWt,LogP\n"
+         "m1,CCO,db1,46.07,-0.31\nm2,c1ccccc1,db2,78.11,1.69\nm3,CC(=O)O,7,60.05,-0.17\n"
+         "m4,\"C1CC1,x\",db1,42.08,1.3\n",
+         {"--id-columns", "Source"},
+         "MolWt LogP",
+         {"SMILES\tidentifier\t4 of 4 cells are not numbers\t0\t0\t4\t",
+          "Source\tidentifier\tnamed by --id-columns\t0\t0\t3\t"}},
+        {"missing values as programs spell them",
+         "id\tA\tB\tC\nm1\t1\tNaN\t-999\nm2\t2\tN/A\t3\nm3\t3\t#N/A\t4\nm4\t4\tNone\t5\n"
+         "m5\t5\tnull\tn.a.\nm6\t6\t?\t7\nm7\t7\t2\t8\nm8\t8\t4\t9\nm9\t9\t3\t1\n",
+         {"--missing", "-999", "--missing=N.A."},
+         "A B C",
+         {"B\tkept\t\t6\t0\t0\t", "C\tkept\t\t2\t0\t0\t"}},
+        {"infinite values and error texts count as missing",
+         "id,A,MaxPartialCharge\nm1,1,0.5\nm2,2,inf\nm3,3,-Infinity\n"
+         "m4,4,float division by zero (MaxPartialCharge)\nm5,5,0.1\nm6,6,0.7\n",
+         {},
+         "A MaxPartialCharge",
+         {"MaxPartialCharge\tkept\t\t0\t2\t1\t"}},
+        {"booleans are 1 and 0",
+         "id,A,Aromatic\nm1,1,True\nm2,2,false\nm3,5,TRUE\nm4,3,False\n",
+         {},
+         "A Aromatic",
+         {}},
+        {"semicolons with decimal commas",
+         "id;A;B\nm1;0,5;1\nm2;1,25;3\nm3;-2,5e1;2\n",
+         {},
+         "A B",
+         {}},
+        {"runs of spaces", "  id   A    B\nm1   1  2\n  m2 2   1\nm3 3 5  \n", {}, "A B", {}},
+        {"byte-order mark, quoted fields holding other separators",
+         "\xEF\xBB\xBFid,\"A;1\",\"B, 2\"\n\"m 1\",1,2\nm2,\"2\",3\nm3,3,1\n",
+         {},
+         "A;1 B, 2",
+         {}},
+        {"forced delimiter",
+         "id;A,B;C\nm1;1;2\nm2;2;1\nm3;3;3\n",
+         {"--delimiter", "semicolon"},
+         "A,B C",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(run(file("t.csv", c.table), c.options), 0) << err_;
+        EXPECT_EQ(kept(), c.kept);
+        const std::string report = read(root_ / "data" / "build-report.tsv");
+        for (const std::string& line : c.report)
+            EXPECT_NE(report.find("\n" + line + "\n"), std::string::npos) << report;
+    }
+}
+
+TEST_F(TableInputs, ValuesOfOddCellsMatchTheirPlainCousins) {
+    // Decimal commas, booleans and missing spellings give the same matrices as plain text.
+    ASSERT_EQ(run(file("a.csv", "id,A,B\nm1,0.5,1\nm2,1.5,0\nm3,,1\nm4,3,0\nm5,2,1\n"), {}), 0);
+    const std::string plain = read(root_ / "data" / "corrmat_mean.txt");
+    ASSERT_EQ(run(file("b.csv", "id;A;B\nm1;0,5;True\nm2;1,5;False\nm3;NA;true\nm4;3;0\n"
+                                "m5;2,0;1\n"),
+                  {}),
+              0)
+        << err_;
+    EXPECT_EQ(read(root_ / "data" / "corrmat_mean.txt"), plain);
+}
+
+TEST_F(TableInputs, BadCousinsNameFileLineColumnAndCell) {
+    struct Case {
+        std::string table;
+        std::vector<std::string> options;
+        const char* message; // after "<table path>"
+    };
+    const std::string utf16("\xFF\xFEi\0d\0,\0A\0", 10);
+    const Case cases[] = {
+        {utf16, {}, ": the table is UTF-16 text (or binary); save it as UTF-8 text"},
+        {"id;A;B\nm1;0,5;1\nm2;1,5\n",
+         {},
+         ", line 3, column 3: the row has 2 fields where the header has 3"},
+        {"id,A,B\nm1,1,2\nm2,2,float division by zero (MaxPartialCharge) in a long message\n",
+         {"--strict"},
+         ", line 3, column 3: \"float division by zero (MaxPartialCharge...\" is not a number"},
+        {"id,A,B\nm1,1,2\nm2,Infinity,3\n",
+         {"--strict"},
+         ", line 3, column 2: \"Infinity\" is not a number"},
+        {"id,A,B\nm1,1,2\n",
+         {"--id-columns", "C"},
+         ", line 1: --id-columns names \"C\", which is no column"},
+        {"id  A  B\nm1  1  2  3\n",
+         {},
+         ", line 2, column 4: the row has 4 fields where the header has 3"},
+    };
+    for (const Case& c : cases) {
+        const std::string table = file("bad.csv", c.table);
+        EXPECT_EQ(run(table, c.options), 1) << c.message;
+        EXPECT_EQ(err_, "tessaly-build: " + table + c.message + "\n");
+    }
+}
+
+TEST_F(TableInputs, TransposedTableIsWarnedAbout) {
+    ASSERT_EQ(run(file("t.csv", "descriptor,1,2,3,4\nMolWt,1,2,3,5\nLogP,2,1,4,4\n"
+                                "TPSA,3,3,1,2\n"),
+                  {"--quiet"}),
+              0)
+        << err_;
+    EXPECT_NE(err_.find("tessaly-build: warning: "), std::string::npos) << err_;
+    EXPECT_NE(err_.find("transposed"), std::string::npos) << err_;
+}
+
+TEST_F(TableInputs, NamesFileWithCommasAndAboutFile) {
+    const std::string names = file("names.csv", "A,Atom count, all atoms\nB\tBond count\n");
+    ASSERT_EQ(run(file("t.csv", "id,A,B,C\nm1,1,2,5\nm2,2,1,5\nm3,4,4,5\n"),
+                  {"--names", names, "--source-program", "RDKit 2022.09"}),
+              0)
+        << err_;
+    const std::string properties = read(root_ / "data" / "properties.txt");
+    EXPECT_NE(properties.find("\tA\tAtom count, all atoms\t"), std::string::npos) << properties;
+    EXPECT_NE(properties.find("\tB\tBond count\t"), std::string::npos) << properties;
+    const std::string about = read(root_ / "data" / "about.txt");
+    for (const char* line :
+         {"table = t.csv\n", "molecules = 3\n", "datasets = 1\n", "descriptors = 2\n",
+          "dropped = 1\n", "program = RDKit 2022.09\n", "method = Pearson\n"})
+        EXPECT_NE(about.find(line), std::string::npos) << about;
+    EXPECT_NE(
+        read(root_ / "data" / "build-report.tsv").find("\nC\tdropped\tconstant in dataset 1\t"),
+        std::string::npos);
+}
+
+TEST_F(TableInputs, SpearmanIsPearsonOfTheRanks) {
+    // Ranks within the dataset over present values, ties given their mean rank.
+    ASSERT_EQ(run(file("v.csv", "id,A,B,C\nm1,10,1e9,3\nm2,20,5,\nm3,20,7,1\nm4,1000,-3,2\n"
+                                "m5,-4,6,9\n"),
+                  {"--method", "spearman"}),
+              0)
+        << err_;
+    const std::string spearman = read(root_ / "data" / "corrmat_mean.txt");
+    EXPECT_NE(read(root_ / "data" / "about.txt").find("method = Spearman\n"), std::string::npos);
+    ASSERT_EQ(run(file("r.csv", "id,A,B,C\nm1,2,5,3\nm2,3.5,2,\nm3,3.5,4,1\nm4,5,1,2\n"
+                                "m5,1,3,4\n"),
+                  {}),
+              0)
+        << err_;
+    EXPECT_EQ(spearman, read(root_ / "data" / "corrmat_mean.txt"));
+}

@@ -1,0 +1,69 @@
+#include "data/about_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+TEST(AboutFile, ReadsKeysToleratingUnknownAndOddLines) {
+    const AboutFile about = ParseAboutText("\xEF\xBB\xBF# comment\r\n"
+                                           "molecules = 4993\r\n"
+                                           "no equals sign here\n"
+                                           "  program =  RDKit 2022.09 (Ω)  \n"
+                                           "colour = blue\n"
+                                           "empty = \n");
+    EXPECT_TRUE(about.present);
+    EXPECT_EQ(about.Value("molecules"), "4993");
+    EXPECT_EQ(about.Value("program"), "RDKit 2022.09 (Ω)");
+    EXPECT_EQ(about.Value("colour"), "blue");
+    EXPECT_EQ(about.Value("datasets"), "");
+    EXPECT_EQ(about.entries.size(), 3u) << "\"empty = \" has no \" = \" once trimmed";
+}
+
+TEST(AboutFile, IntroductionAndCreditTellTheFoldersTruth) {
+    const AboutFile about = ParseAboutText("table = nci.tsv\nmolecules = 4993\ndatasets = 4\n"
+                                           "descriptors = 427\nmethod = Pearson\n"
+                                           "program = RDKit 2022.09\n");
+    const std::string intro = IntroductionText(about, "data");
+    for (const char* part : {"4,993 molecules", "into 4 datasets", "427 molecular descriptors",
+                             "by means of RDKit 2022.09", "Pearson correlation"})
+        EXPECT_NE(intro.find(part), std::string::npos) << part << " in " << intro;
+    EXPECT_EQ(intro.find("735"), std::string::npos);
+    EXPECT_EQ(CreditLine(about), "Descriptors calculated with RDKit 2022.09.");
+
+    const AboutFile unnamed = ParseAboutText("molecules = 12\n");
+    EXPECT_EQ(IntroductionText(unnamed, "x").find("by means of"), std::string::npos);
+    EXPECT_EQ(CreditLine(unnamed), "The descriptor program of this data is not named.");
+
+    const AboutFile none;
+    EXPECT_NE(IntroductionText(none, "my data").find("\"my data\""), std::string::npos);
+    EXPECT_NE(IntroductionText(none, "my data").find("no description came with it"),
+              std::string::npos);
+    EXPECT_EQ(CreditLine(none), "No description came with this data folder.");
+}
+
+TEST(AboutFile, ReadsAtMostTheLimitAndMissingFileIsAbsent) {
+    const fs::path dir = fs::temp_directory_path() / "tessaly_about_file";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    EXPECT_FALSE(ReadAboutFile(dir.string()).present);
+    {
+        std::ofstream out(dir / "about.txt", std::ios::binary);
+        out << "molecules = 7\n" << std::string(kAboutFileLimit, '#') << "\nprogram = late\n";
+    }
+    const AboutFile about = ReadAboutFile(dir.string());
+    EXPECT_TRUE(about.present);
+    EXPECT_EQ(about.Value("molecules"), "7");
+    EXPECT_EQ(about.Value("program"), "") << "beyond the limit";
+    fs::remove_all(dir);
+}
+
+TEST(AboutFile, TheBundledFolderDescribesItself) {
+    const AboutFile about = ReadAboutFile(TESSALY_SAMPLE_DIR);
+    ASSERT_TRUE(about.present);
+    EXPECT_EQ(about.Value("molecules"), "4993");
+    EXPECT_EQ(about.Value("descriptors"), "427");
+    EXPECT_NE(about.Value("program").find("RDKit"), std::string::npos);
+}
