@@ -1,5 +1,8 @@
 #include "data/about_file.h"
 
+#include "data/dataset_loader.h"
+#include "data/file_access.h"
+
 #include <fstream>
 
 namespace {
@@ -97,4 +100,18 @@ std::string CreditLine(const AboutFile& about) {
     if (program.empty())
         return "The descriptor program of this data is not named.";
     return "Descriptors calculated with " + program + ".";
+}
+
+DataFolderDescription DescribeDataFolder(const std::string& folder) {
+    std::string name = folder;
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    if (const std::size_t cut = name.find_last_of('/'); cut != std::string::npos && name.size() > 1)
+        name = name.substr(cut + 1);
+    if (!Files().IsFile(folder + kDescriptorListFile))
+        return {"No data was found in the folder \"" + name +
+                    "\": press \"Continue\" to choose the data folder.",
+                "No data folder has been chosen yet."};
+    const AboutFile about = ReadAboutFile(folder);
+    return {IntroductionText(about, name), CreditLine(about)};
 }

@@ -36,3 +36,12 @@ std::string IntroductionText(const AboutFile& about, const std::string& folderNa
 
 // The credit line under the links: the descriptor program of the data, as about.txt names it.
 std::string CreditLine(const AboutFile& about);
+
+// What the main window says about the data folder it will load: the introduction and the
+// credit line. A folder without a descriptor list is named as such, since "Continue" will ask
+// for another one.
+struct DataFolderDescription {
+    std::string introduction;
+    std::string credit;
+};
+DataFolderDescription DescribeDataFolder(const std::string& folder);

@@ -1,14 +1,14 @@
 #pragma once
 
-// The three web pages the main window links to, kept together so they are changed in one place.
+// What the main window's links show and open, kept together so they are changed in one place.
+
+#include "data/about_file.h"
+
 namespace Links {
 
-// The maker's home page; the main window shows it without the scheme.
-inline constexpr const char* kMakerHomePage = "https://brunnhold.example/";
+// The maker's address as the links panel shows it; it opens the program's About box.
 inline constexpr const char* kMakerHomePageShown = "brunnhold.example/";
-// The Enhanced NCI database browser, reached by its numeric address.
-inline constexpr const char* kNciBrowser = "http://192.0.2.17/ncidb2/";
-// The description page of the descriptor software on its vendor's site.
-inline constexpr const char* kDescriptorSoftwarePage = "https://www.quarrix.example/descriptors/";
+// The public browser of the NCI database.
+inline constexpr const char* kNciBrowser = kNciBrowserUrl;
 
 } // namespace Links

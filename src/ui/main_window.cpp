@@ -1,6 +1,8 @@
 #include "ui/main_window.h"
 
+#include "app/about_program.h"
 #include "app/settings.h"
+#include "data/about_file.h"
 
 #include "ui/art.h"
 #include "ui/display_text.h"
@@ -203,14 +205,6 @@ void MainWindow::buildControls() {
         font.setPointSize(9);
         button->setFont(font);
     }
-    introductionText->setText(QStringLiteral(
-        "221,860 molecules from the NCI database have been splitted into four datasets (each "
-        "including about 55,000 molecules) and these datasets have been analyzed in order to "
-        "propose a global overview on Tessaly. 735 molecular descriptors (0D,1D,2D) have been "
-        "calculated on these datasets by means of Quarrix software and the corresponding "
-        "correlation matrices have been carried out. Then, for each entry of the four "
-        "correlation matrices, (i.e. each correlation between the 735 descriptors), the "
-        "minimum, maximum and mean values have been calculated.\r\n"));
     instructionsText->setText(QStringLiteral(
         "Press the \"Continue\" button: the data will be loaded. Then you will be able to "
         "select a specific molecular descriptor and see all the descriptors correlated to the "
@@ -218,8 +212,9 @@ void MainWindow::buildControls() {
         "these thresholds by mean of the corresponding combo boxes.\r\n"));
 }
 
-// The links turn red under the pointer and back to their own colour when it leaves; each opens
-// its page on a click (the maker's name and address open the same page).
+// The links turn red under the pointer and back to their own colour when it leaves. The NCI link
+// opens the database browser; the maker's name and address and the credit line, which have no
+// page of their own, open the program's About box.
 void MainWindow::connectLinks() {
     for (LinkLabel* link : {makerCredit, makerHomeLink, descriptorSoftwareLink, nciLink})
         connect(link, &LinkLabel::MouseEnter, this, [this, link] { highlightLink(link); });
@@ -227,10 +222,8 @@ void MainWindow::connectLinks() {
         connect(link, &LinkLabel::MouseLeave, this,
                 [this, link] { restoreLinkColour(link, kYellow); });
     connect(nciLink, &LinkLabel::MouseLeave, this, [this] { restoreLinkColour(nciLink, kBlack); });
-    connect(makerCredit, &LinkLabel::Click, this, [] { openPage(Links::kMakerHomePage); });
-    connect(makerHomeLink, &LinkLabel::Click, this, [] { openPage(Links::kMakerHomePage); });
-    connect(descriptorSoftwareLink, &LinkLabel::Click, this,
-            [] { openPage(Links::kDescriptorSoftwarePage); });
+    for (LinkLabel* link : {makerCredit, makerHomeLink, descriptorSoftwareLink})
+        connect(link, &LinkLabel::Click, this, [this] { showAbout(); });
     connect(nciLink, &LinkLabel::Click, this, [] { openPage(Links::kNciBrowser); });
 }
 
@@ -243,7 +236,32 @@ void MainWindow::showEvent(QShowEvent* event) {
         }
     }
     closed_ = false;
+    describeData();
     QWidget::showEvent(event);
+}
+
+void MainWindow::describeData() {
+    const DataFolderDescription description =
+        DescribeDataFolder(StartingDataFolder(settings_, givenFolder_));
+    introductionText->setText(ToDisplay(description.introduction));
+    descriptorSoftwareLink->setText(ToDisplay(description.credit));
+    // The credit line keeps its row, centred in the panel, and never runs past its edges.
+    const int room = linksPanel->width() - 8;
+    descriptorSoftwareLink->adjustSize();
+    if (descriptorSoftwareLink->width() > room) {
+        descriptorSoftwareLink->setText(descriptorSoftwareLink->fontMetrics().elidedText(
+            descriptorSoftwareLink->text(), Qt::ElideRight, room));
+        descriptorSoftwareLink->setToolTip(ToDisplay(description.credit));
+        descriptorSoftwareLink->adjustSize();
+    } else {
+        descriptorSoftwareLink->setToolTip(QString());
+    }
+    descriptorSoftwareLink->move((linksPanel->width() - descriptorSoftwareLink->width()) / 2, 40);
+}
+
+void MainWindow::showAbout() {
+    prompts().ShowAbout(this, QString::fromLatin1(kAboutTitle),
+                        ToDisplay(AboutProgramText(qVersion())));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -264,6 +282,8 @@ void MainWindow::LoadChosenMatrix() {
     // back, so a key pressed after the load (or after "Back") is not taken for "Exit".
     QWidget* const passedTo = focusWidget();
     Guarded([this] { LoadData(settings_, *this, givenFolder_); });
+    // A folder picked during the load is the one described from now on.
+    describeData();
     loading_ = false;
     continueButton->setEnabled(true);
     if (hadFocus && focusWidget() == passedTo)

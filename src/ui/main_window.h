@@ -70,6 +70,9 @@ protected:
 private:
     void buildControls();
     void connectLinks();
+    // The introduction and the credit line for the folder "Continue" will read.
+    void describeData();
+    void showAbout();
     void highlightLink(QLabel* link);
     void restoreLinkColour(QLabel* link, const QColor& colour);
 

@@ -33,6 +33,13 @@ public:
         box.exec();
     }
 
+    void ShowAbout(QWidget* parent, const QString& title, const QString& text) override {
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.setIconPixmap(QApplication::windowIcon().pixmap(48, 48));
+        box.exec();
+    }
+
     bool AskGoOnAfterFailure(const QString& message) override {
         QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message,
                         QMessageBox::NoButton, nullptr);

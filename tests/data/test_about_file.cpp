@@ -1,4 +1,5 @@
 #include "data/about_file.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -66,4 +67,20 @@ TEST(AboutFile, TheBundledFolderDescribesItself) {
     EXPECT_EQ(about.Value("molecules"), "4993");
     EXPECT_EQ(about.Value("descriptors"), "427");
     EXPECT_NE(about.Value("program").find("RDKit"), std::string::npos);
+}
+
+TEST(DescribeDataFolder, FolderWithoutDataWithoutDescriptionAndWithOne) {
+    TempDir dir;
+    const std::string folder = dir.folder() + "nci/";
+    EXPECT_EQ(DescribeDataFolder(folder).introduction,
+              "No data was found in the folder \"nci\": press \"Continue\" to choose the data "
+              "folder.");
+    dir.write("nci/properties.txt", "header\n");
+    const DataFolderDescription bare = DescribeDataFolder(folder);
+    EXPECT_EQ(bare.introduction.rfind("The data folder \"nci\" holds", 0), 0u);
+    EXPECT_EQ(bare.credit, "No description came with this data folder.");
+    dir.write("nci/about.txt", "molecules = 12\nprogram = Calc 1.0\n");
+    const DataFolderDescription described = DescribeDataFolder(folder);
+    EXPECT_EQ(described.introduction.rfind("12 molecules", 0), 0u);
+    EXPECT_EQ(described.credit, "Descriptors calculated with Calc 1.0.");
 }

@@ -137,16 +137,10 @@ private slots:
         QVERIFY(!main()->loadProgress->isVisible());
         QVERIFY(shown().descriptors.empty());
 
+        // No data beside the program yet: the introduction says so.
         QCOMPARE(main()->introductionText->text(),
-                 QString("221,860 molecules from the NCI database have been splitted into four "
-                         "datasets (each including about 55,000 molecules) and these datasets "
-                         "have been analyzed in order to propose a global overview on Tessaly. "
-                         "735 molecular descriptors (0D,1D,2D) have been calculated on these "
-                         "datasets by means of Quarrix software and the corresponding "
-                         "correlation matrices have been carried out. Then, for each entry of "
-                         "the four correlation matrices, (i.e. each correlation between the 735 "
-                         "descriptors), the minimum, maximum and mean values have been "
-                         "calculated.\r\n"));
+                 QString("No data was found in the folder \"data\": press \"Continue\" to "
+                         "choose the data folder."));
         QCOMPARE(main()->instructionsText->text(),
                  QString("Press the \"Continue\" button: the data will be loaded. Then you will "
                          "be able to select a specific molecular descriptor and see all the "
@@ -186,7 +180,10 @@ private slots:
             QCOMPARE(place.widget->geometry(), place.geometry);
         QCOMPARE(main()->loadCaption->pos(), QPoint(64, 384));
         QCOMPARE(main()->makerCredit->pos(), QPoint(56, 8));
-        QCOMPARE(main()->descriptorSoftwareLink->pos(), QPoint(77, 40));
+        // The credit line, whose text comes from the data folder, is centred on its row.
+        const QLabel* credit = main()->descriptorSoftwareLink;
+        QCOMPARE(credit->y(), 40);
+        QVERIFY(qAbs(credit->x() * 2 + credit->width() - main()->linksPanel->width()) <= 1);
         // The radio buttons sit in the group box's client area, below its caption.
         QCOMPARE(main()->meanChoice->y() - main()->minimumChoice->y(), 24);
         QCOMPARE(main()->minimumChoice->size(), QSize(456, 24));
@@ -243,6 +240,35 @@ private slots:
         QVERIFY(main()->nciLink->cursor().shape() == Qt::PointingHandCursor);
     }
 
+    // The introduction and the credit line describe the folder "Continue" will read, from its
+    // about.txt, or name the folder when no description came with it.
+    void introductionDescribesTheDataFolder() {
+        writeData(3);
+        main()->hide();
+        main()->show();
+        QCOMPARE(main()->introductionText->text(),
+                 QString("The data folder \"data\" holds a descriptor list and its correlation "
+                         "matrices; no description came with it, so where its molecules and "
+                         "descriptors come from is not known here."));
+        QCOMPARE(main()->descriptorSoftwareLink->text(),
+                 QString("No description came with this data folder."));
+
+        exe->write("data/about.txt", "molecules = 4993\ndatasets = 4\ndescriptors = 427\n"
+                                     "program = RDKit 2022.09.3 (Descriptors.descList, MQNs, 2D "
+                                     "autocorrelations)\n");
+        main()->hide();
+        main()->show();
+        QVERIFY(main()->introductionText->text().startsWith("4,993 molecules have been split into "
+                                                            "4 datasets"));
+        QVERIFY(main()->introductionText->text().contains("427 molecular descriptors"));
+        // A long credit is shortened to the panel, whole in its tooltip, and centred.
+        const QLabel* credit = main()->descriptorSoftwareLink;
+        QVERIFY(credit->toolTip().startsWith("Descriptors calculated with RDKit 2022.09.3"));
+        QVERIFY(credit->geometry().left() >= 0 &&
+                credit->geometry().right() < main()->linksPanel->width());
+        QCOMPARE(credit->y(), 40);
+    }
+
     void linksOpenTheirPages() {
         PageRecorder browser;
         QDesktopServices::setUrlHandler("https", &browser, "open");
@@ -254,12 +280,17 @@ private slots:
         QDesktopServices::unsetUrlHandler("https");
         QDesktopServices::unsetUrlHandler("http");
 
-        const QUrl home(Links::kMakerHomePage);
-        QCOMPARE(browser.opened, (QList<QUrl>{home, home, QUrl(Links::kNciBrowser),
-                                              QUrl(Links::kDescriptorSoftwarePage)}));
-        // The maker's address shows the page it opens, without the scheme.
-        QCOMPARE(main()->makerHomeLink->text(), home.toString(QUrl::RemoveScheme).mid(2));
-        QVERIFY(QUrl(Links::kNciBrowser).host().front().isDigit());
+        // Only the NCI browser has a real page; the other three open the About box.
+        QCOMPARE(browser.opened, QList<QUrl>{QUrl(Links::kNciBrowser)});
+        QCOMPARE(QUrl(Links::kNciBrowser).scheme(), QString("https"));
+        QCOMPARE(answers->abouts.size(), 6);
+        QCOMPARE(answers->abouts[0], QString("About Tessaly"));
+        const QString about = answers->abouts[1];
+        QVERIFY2(about.startsWith("Tessaly 0.") && about.contains("Licence: MIT") &&
+                     about.endsWith(QString("Qt ") + qVersion()),
+                 qPrintable(about));
+        QCOMPARE(answers->abouts[3], about);
+        QCOMPARE(answers->abouts[5], about);
         QVERIFY(main()->isVisible());
     }
 

@@ -24,6 +24,7 @@ public:
     QStringList folderTitles;
     QStringList errors;
     QStringList failures;
+    QStringList abouts; // title, then text, per About box
 
     void Clear() {
         yesNo.clear();
@@ -33,6 +34,7 @@ public:
         folderTitles.clear();
         errors.clear();
         failures.clear();
+        abouts.clear();
     }
 
     bool AskYesNo(QWidget*, const QString& text) override {
@@ -55,6 +57,9 @@ public:
         return folder;
     }
     void ShowError(QWidget*, const QString& text) override { errors << text; }
+    void ShowAbout(QWidget*, const QString& title, const QString& text) override {
+        abouts << title << text;
+    }
     bool AskGoOnAfterFailure(const QString& message) override {
         failures << message;
         return goOnAfterFailure;

@@ -1,0 +1,10 @@
+#include "app/about_program.h"
+
+#include "tessaly_version.h"
+
+std::string AboutProgramText(const std::string& qtVersion) {
+    return std::string("Tessaly ") + kTessalyVersion +
+           "\n\nExplores the correlations between molecular descriptors over several datasets "
+           "and proposes a set of descriptors that stay apart.\n\nLicence: MIT\nQt " +
+           qtVersion;
+}

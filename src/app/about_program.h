@@ -1,0 +1,10 @@
+#pragma once
+
+// The texts of the program's About box.
+
+#include <string>
+
+inline constexpr const char* kAboutTitle = "About Tessaly";
+
+// Name and version, what the program is for, its licence and the Qt version it runs on.
+std::string AboutProgramText(const std::string& qtVersion);
