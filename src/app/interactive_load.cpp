@@ -1,6 +1,7 @@
 #include "app/interactive_load.h"
 
 #include "app/settings.h"
+#include "data/errors.h"
 #include "data/file_access.h"
 
 namespace {
@@ -13,12 +14,34 @@ std::string withDelimiter(std::string folder) {
     return folder;
 }
 
-// The data folder of the settings, or "data" beside the executable; the user is asked for
-// another one while the descriptor list is not found there.
-std::string settleDataFolder(Settings& settings, LoadView& view) {
-    std::string folder = Files().IsFile(settings.configFile)
-                             ? settings.dataFolder
-                             : settings.dataFolder + "data" + kPathDelimiter;
+constexpr const char* kChooseAnother =
+    "The data folder could not be loaded. Do you want to select another data folder?";
+
+// The folder the settings remember: an empty one counts as none (the program's folder, as
+// when the key is missing), and the delimiter is added when it lacks one. Without a settings
+// file, "data" beside the executable.
+std::string rememberedFolder(const Settings& settings) {
+    if (!Files().IsFile(settings.configFile))
+        return settings.dataFolder + "data" + kPathDelimiter;
+    return withDelimiter(settings.dataFolder.empty() ? settings.ProgramFolder()
+                                                     : settings.dataFolder);
+}
+
+// Remembered at once: a later failure of the load does not undo it. A folder that cannot be
+// remembered is used all the same, and the user is told.
+void remember(Settings& settings, LoadView& view, const std::string& folder) {
+    settings.dataFolder = folder;
+    try {
+        settings.Save();
+    } catch (const TessalyError& failure) {
+        view.ShowWarning("The data folder (" + folder +
+                         ") is used now but cannot be remembered for the next start.\n" +
+                         failure.what());
+    }
+}
+
+// The user is asked for another folder while the descriptor list is not found in folder.
+std::string settleDataFolder(Settings& settings, LoadView& view, std::string folder) {
     bool answer = true;
     while (!Files().IsFile(folder + kDescriptorListFile) && answer) {
         answer = view.AskYesNo("Data folder is missing. Do you want to select it manually?");
@@ -26,11 +49,8 @@ std::string settleDataFolder(Settings& settings, LoadView& view) {
             break;
         if (const std::optional<std::string> chosen = view.ChooseFolder())
             folder = withDelimiter(*chosen);
-        if (Files().IsFile(folder + kDescriptorListFile)) {
-            // Remembered at once: a later failure of the load does not undo it.
-            settings.dataFolder = folder;
-            settings.Save();
-        }
+        if (Files().IsFile(folder + kDescriptorListFile))
+            remember(settings, view, folder);
     }
     return folder;
 }
@@ -79,22 +99,35 @@ private:
 } // namespace
 
 LoadOutcome LoadData(Settings& settings, LoadView& view) {
-    const std::string folder = settleDataFolder(settings, view);
-    WindowObserver observer(view);
-    std::optional<Dataset> dataset;
-    try {
-        dataset = ReadDataset(folder, view.CheckedMatrixKind(), observer);
-    } catch (const DataFolderError& failure) {
-        // Shown while the busy cursor and the progress, if any, are still up.
-        view.ShowError(failure.what());
+    std::string folder = rememberedFolder(settings);
+    for (;;) {
+        folder = settleDataFolder(settings, view, folder);
+        WindowObserver observer(view);
+        std::optional<Dataset> dataset;
+        try {
+            dataset = ReadDataset(folder, view.CheckedMatrixKind(), observer);
+        } catch (const TessalyError& failure) {
+            // Shown while the busy cursor and the progress, if any, are still up.
+            view.ShowError(failure.what());
+            observer.Restore();
+            // Without a list the user has just declined to choose a folder; with one, the same
+            // failure would come back at every try unless another folder can be chosen.
+            if (!Files().IsFile(folder + kDescriptorListFile) || !view.AskYesNo(kChooseAnother))
+                return LoadOutcome::Failed;
+            const std::optional<std::string> chosen = view.ChooseFolder();
+            if (!chosen)
+                return LoadOutcome::Failed;
+            folder = withDelimiter(*chosen);
+            if (Files().IsFile(folder + kDescriptorListFile))
+                remember(settings, view, folder);
+            continue;
+        }
+        if (!dataset) {
+            observer.Restore();
+            return LoadOutcome::Abandoned;
+        }
+        view.HandOver(std::move(*dataset));
         observer.Restore();
-        return LoadOutcome::Failed;
+        return LoadOutcome::HandedOver;
     }
-    if (!dataset) {
-        observer.Restore();
-        return LoadOutcome::Abandoned;
-    }
-    view.HandOver(std::move(*dataset));
-    observer.Restore();
-    return LoadOutcome::HandedOver;
 }

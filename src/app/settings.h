@@ -13,9 +13,13 @@ public:
     std::string configFile;
     std::string dataFolder;
 
+    // The executable's folder given at construction: the data folder when none is remembered.
+    const std::string& ProgramFolder() const { return executableFolder_; }
+
     void Load();
     // Throws TessalyError "Unable to open file \"...\"" or "Unable to create file \"...\"";
-    // on failure the file keeps its old contents.
+    // on failure the file keeps its old contents. A settings file that is not a regular file
+    // or is larger than 1 MiB is unreadable: Load keeps the default, Save refuses to open it.
     void Save();
 
 private:
