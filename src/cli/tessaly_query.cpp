@@ -4,6 +4,8 @@
 #include "data/errors.h"
 #include "data/numbers.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -35,9 +37,23 @@ least --entropy: the same lists, in the same order, as the correlation window sh
                      listed descriptor, tab-separated, numbers with 4 decimals
   --help             this text
 
-Thresholds are numbers with "." as the decimal point. Exit status: 0 on success, 2 when the
-arguments, the data folder or the descriptor are wrong (the reason goes to standard error).
+Thresholds are numbers with "." as the decimal point.
+
+Exit status:
+  0  success
+  1  the output could not be written (a full disk, a closed pipe); the reason goes to
+     standard error
+  2  the arguments, the data folder or the descriptor are wrong (the reason goes to standard
+     error)
 )";
+
+// Writes text to standard output; a failure is reported and ends the program with status 1.
+int writeOut(const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+        return 0;
+    std::fprintf(stderr, "Unable to write to standard output: %s\n", std::strerror(errno));
+    return 1;
+}
 
 [[noreturn]] void fail(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -55,6 +71,8 @@ float threshold(const std::string& option, const std::string& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // A closed pipe is a write failure to report, not a silent end by signal.
+    std::signal(SIGPIPE, SIG_IGN);
     // Scripts read "." whatever the user's locale.
     SetDecimalSeparator('.');
 
@@ -62,8 +80,7 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
+            return writeOut(kUsage);
         }
         if (arg.rfind("--", 0) != 0)
             fail("unexpected argument \"" + arg + "\" (see --help)");
@@ -136,8 +153,5 @@ int main(int argc, char* argv[]) {
         fail("no descriptor with the symbol \"" + options["--descriptor"] + "\" in " + folder +
              "properties.txt");
 
-    const std::string out = RunQuery(data, *index, thresholds, format);
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-        return 1;
-    return 0;
+    return writeOut(RunQuery(data, *index, thresholds, format));
 }
