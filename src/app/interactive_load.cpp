@@ -19,9 +19,9 @@ constexpr const char* kChooseAnother =
 
 // The folder the settings remember: an empty one counts as none (the program's folder, as
 // when the key is missing), and the delimiter is added when it lacks one. Without a settings
-// file, "data" beside the executable.
+// file, "data" beside the executable, unless a folder was picked that could not be saved.
 std::string rememberedFolder(const Settings& settings) {
-    if (!Files().IsFile(settings.configFile))
+    if (!Files().IsFile(settings.configFile) && settings.dataFolder == settings.ProgramFolder())
         return settings.dataFolder + "data" + kPathDelimiter;
     return withDelimiter(settings.dataFolder.empty() ? settings.ProgramFolder()
                                                      : settings.dataFolder);

@@ -253,6 +253,12 @@ TEST_F(Load, PickedFolderThatCannotBeRememberedIsLoadedWithAWarning) {
     EXPECT_EQ(view.calls, (Calls{"choose", "warning", "busy", "progress", "hide progress",
                                  "hand over", "normal"}));
     EXPECT_FALSE(std::filesystem::exists(exe.file("Tessaly.ini")));
+
+    // The next "Continue" of the session looks there again, without asking.
+    RecordingView again;
+    EXPECT_EQ(load(again), LoadOutcome::HandedOver);
+    EXPECT_EQ(again.dataset->folder, picked.folder());
+    EXPECT_TRUE(again.questions.empty());
 }
 
 constexpr const char* kChooseAnother =
