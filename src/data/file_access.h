@@ -46,7 +46,8 @@ public:
     // opened. False for anything else, without waiting on a FIFO or device.
     virtual bool ReadText(const std::string& path, FileText& text,
                           std::size_t limit = static_cast<std::size_t>(-1)) const;
-    // ReadText for a regular file, ReadAll for anything else.
+    // ReadText for a regular file, ReadAll for anything else: the builder's tables, which may
+    // come from a pipe. (Named when regular files were mapped.)
     bool Map(const std::string& path, FileText& text) const;
     // Replaces the file's contents without ever leaving it half written. A symbolic link is
     // followed to the real file. Written beside it and renamed over it, keeping its owner and
