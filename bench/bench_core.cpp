@@ -36,6 +36,20 @@ void BM_ReadNumberRow(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadNumberRow);
 
+// A row of values far beyond a float's range either way ("1e-99999", "1e99999"), as a hostile
+// matrix holds them; the matrix reader hands each such field to the number rule.
+void BM_ReadExtremeExponents(benchmark::State& state) {
+    const std::string fields[] = {"1e-99999", "-2.5e-5000", "1e-4900", "3e-60"};
+    for (auto _ : state) {
+        float sum = 0;
+        for (int i = 0; i < 735; ++i)
+            sum += ReadSingle(fields[i % 4]);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 735);
+}
+BENCHMARK(BM_ReadExtremeExponents)->Unit(benchmark::kMicrosecond);
+
 void BM_SortIndex(benchmark::State& state) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);

@@ -1,6 +1,6 @@
 // The fast matrix reading gives, for any text, exactly what the plain rule gives: lines cut at
-// CR LF, LF or CR, fields cut by Split, each value read by ReadSingle. Same values, bit for bit,
-// and the same message for the first field that fails.
+// CR LF, LF or CR (empty lines at the very end ignored), fields cut by Split, each value read by
+// ReadSingle. Same values, bit for bit, and the same message for the first field that fails.
 #include "data/errors.h"
 #include "data/matrix_reader.h"
 #include "data/numbers.h"
@@ -19,6 +19,8 @@ namespace {
 std::vector<std::string_view> plainLines(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -57,10 +59,16 @@ Plain plainRead(std::string_view text, std::int32_t count) {
                 plain.shapeFault = true;
                 return plain;
             }
+            const std::string& field = fields[static_cast<std::size_t>(j)];
+            const std::string place =
+                "Line " + std::to_string(r + 1) + ", field " + std::to_string(j + 1) + ": ";
             try {
-                row[static_cast<std::size_t>(j)] = ReadSingle(fields[static_cast<std::size_t>(j)]);
-            } catch (const TessalyError& e) {
-                plain.conversionFailure = e.what();
+                row[static_cast<std::size_t>(j)] = ReadSingle(field);
+            } catch (const ConversionError& e) {
+                plain.conversionFailure = place + e.what();
+                return plain;
+            } catch (const TessalyError&) {
+                plain.conversionFailure = place + QuoteField(field) + " is too large";
                 return plain;
             }
         }

@@ -14,8 +14,8 @@ class MemoryFile : public FileAccess {
 public:
     mutable std::string contents;
     bool IsFile(const std::string&) const override { return true; }
-    bool ReadAll(const std::string&, std::string& out) const override {
-        out = contents;
+    bool ReadText(const std::string&, FileText& out, std::size_t) const override {
+        out = FileText(contents);
         return true;
     }
     bool WriteReplacing(const std::string&, const std::string& text) const override {

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "app/settings_location.h"
+#include "data/errors.h"
 #include "data/file_access.h"
 
 namespace {
@@ -14,10 +15,34 @@ std::string withDelimiter(std::string folder) {
     return folder;
 }
 
-// The given folder, the data folder of the settings, or the bundled data; the user is asked for
-// another one while the descriptor list is not found there.
-std::string settleDataFolder(Settings& settings, LoadView& view, std::string& givenFolder) {
-    std::string folder = StartingDataFolder(settings, givenFolder);
+constexpr const char* kChooseAnother =
+    "The data folder could not be loaded. Do you want to select another data folder?";
+
+// The folder the settings remember: an empty one counts as none (the program's folder, as
+// when the key is missing), and the delimiter is added when it lacks one.
+std::string rememberedFolder(const Settings& settings) {
+    return withDelimiter(settings.dataFolder.empty() ? settings.ProgramFolder()
+                                                     : settings.dataFolder);
+}
+
+// Remembered at once: a later failure of the load does not undo it. A folder that cannot be
+// remembered is used all the same, and the user is told.
+void remember(Settings& settings, LoadView& view, const std::string& folder,
+              std::string& givenFolder) {
+    settings.dataFolder = folder;
+    givenFolder.clear();
+    try {
+        settings.Save();
+    } catch (const TessalyError& failure) {
+        view.ShowWarning("The data folder (" + folder +
+                         ") is used now but cannot be remembered for the next start.\n" +
+                         failure.what());
+    }
+}
+
+// The user is asked for another folder while the descriptor list is not found in folder.
+std::string settleDataFolder(Settings& settings, LoadView& view, std::string folder,
+                             std::string& givenFolder) {
     bool answer = true;
     while (!Files().IsFile(folder + kDescriptorListFile) && answer) {
         answer = view.AskYesNo("Data folder is missing. Do you want to select it manually?");
@@ -25,12 +50,8 @@ std::string settleDataFolder(Settings& settings, LoadView& view, std::string& gi
             break;
         if (const std::optional<std::string> chosen = view.ChooseFolder())
             folder = withDelimiter(*chosen);
-        if (Files().IsFile(folder + kDescriptorListFile)) {
-            // Remembered at once: a later failure of the load does not undo it.
-            settings.dataFolder = folder;
-            givenFolder.clear();
-            settings.Save();
-        }
+        if (Files().IsFile(folder + kDescriptorListFile))
+            remember(settings, view, folder, givenFolder);
     }
     return folder;
 }
@@ -79,7 +100,10 @@ private:
 } // namespace
 
 std::string StartingDataFolder(const Settings& settings, const std::string& givenFolder) {
-    return FirstDataFolder(givenFolder, Files().IsFile(settings.configFile), settings.dataFolder,
+    // A folder picked in this run that could not be saved counts as remembered.
+    const bool remembered =
+        Files().IsFile(settings.configFile) || settings.dataFolder != settings.ProgramFolder();
+    return FirstDataFolder(givenFolder, remembered, rememberedFolder(settings),
                            [](const std::string& candidate) {
                                return Files().IsFile(candidate + kDescriptorListFile);
                            });
@@ -91,22 +115,35 @@ LoadOutcome LoadData(Settings& settings, LoadView& view) {
 }
 
 LoadOutcome LoadData(Settings& settings, LoadView& view, std::string& givenFolder) {
-    const std::string folder = settleDataFolder(settings, view, givenFolder);
-    WindowObserver observer(view);
-    std::optional<Dataset> dataset;
-    try {
-        dataset = ReadDataset(folder, view.CheckedMatrixKind(), observer);
-    } catch (const DataFolderError& failure) {
-        // Shown while the busy cursor and the progress, if any, are still up.
-        view.ShowError(failure.what());
+    std::string folder = StartingDataFolder(settings, givenFolder);
+    for (;;) {
+        folder = settleDataFolder(settings, view, folder, givenFolder);
+        WindowObserver observer(view);
+        std::optional<Dataset> dataset;
+        try {
+            dataset = ReadDataset(folder, view.CheckedMatrixKind(), observer);
+        } catch (const TessalyError& failure) {
+            // Shown while the busy cursor and the progress, if any, are still up.
+            view.ShowError(failure.what());
+            observer.Restore();
+            // Without a list the user has just declined to choose a folder; with one, the same
+            // failure would come back at every try unless another folder can be chosen.
+            if (!Files().IsFile(folder + kDescriptorListFile) || !view.AskYesNo(kChooseAnother))
+                return LoadOutcome::Failed;
+            const std::optional<std::string> chosen = view.ChooseFolder();
+            if (!chosen)
+                return LoadOutcome::Failed;
+            folder = withDelimiter(*chosen);
+            if (Files().IsFile(folder + kDescriptorListFile))
+                remember(settings, view, folder, givenFolder);
+            continue;
+        }
+        if (!dataset) {
+            observer.Restore();
+            return LoadOutcome::Abandoned;
+        }
+        view.HandOver(std::move(*dataset));
         observer.Restore();
-        return LoadOutcome::Failed;
+        return LoadOutcome::HandedOver;
     }
-    if (!dataset) {
-        observer.Restore();
-        return LoadOutcome::Abandoned;
-    }
-    view.HandOver(std::move(*dataset));
-    observer.Restore();
-    return LoadOutcome::HandedOver;
 }

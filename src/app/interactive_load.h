@@ -22,6 +22,8 @@ public:
     virtual std::optional<std::string> ChooseFolder() = 0;
     // Error box with OK; returns when the user has closed it.
     virtual void ShowError(const std::string& text) = 0;
+    // Warning box with OK; returns when the user has closed it.
+    virtual void ShowWarning(const std::string& text) = 0;
     // The window's mouse cursor: busy or normal.
     virtual void SetBusy(bool busy) = 0;
     // Shows the caption and a progress bar from 0 to maximum at 0.
@@ -43,10 +45,11 @@ enum class LoadOutcome { HandedOver, Failed, Abandoned };
 
 // The load behind "Continue": settles the data folder (asking for one, and remembering it in
 // settings, while the descriptor list is not found), then reads it with progress and hands the
-// dataset over. Missing files, an empty list and matrix failures are shown through the view; a
-// failure reading the descriptor list, or saving a picked folder, is thrown (TessalyError) for
-// the application's failure handler. givenFolder, a folder named on the command line, is read
-// before the remembered one and never saved; a folder the user picks replaces it for good.
+// dataset over. Every failure of the reading is shown through the view; when the folder holds
+// a descriptor list, the user is then offered to choose another folder. A picked folder that
+// cannot be remembered is used all the same, with a warning. givenFolder, a folder named on the
+// command line, is read before the remembered one and never saved; a folder the user picks
+// replaces it for good.
 LoadOutcome LoadData(Settings& settings, LoadView& view, std::string& givenFolder);
 // The folder a load reads first, before any question: see FirstDataFolder.
 std::string StartingDataFolder(const Settings& settings, const std::string& givenFolder);

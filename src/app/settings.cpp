@@ -9,6 +9,18 @@
 namespace {
 constexpr const char* kSection = "WIN";
 constexpr const char* kKey = "DataFolder";
+// A settings file larger than this is no settings file of ours: it is treated as unreadable.
+constexpr std::size_t kSizeLimit = 1u << 20;
+
+// The settings file's text; false when it cannot be read, is not a regular file (a FIFO would
+// block the start) or is too large.
+bool readSettingsText(const std::string& path, std::string& text) {
+    FileText contents;
+    if (!Files().ReadText(path, contents, kSizeLimit))
+        return false;
+    text = contents.View();
+    return true;
+}
 } // namespace
 
 std::string ExecutableFolder() {
@@ -31,7 +43,7 @@ Settings::Settings(std::string executableFolder, std::string file)
 void Settings::Load() {
     std::string text;
     // An unreadable file leaves the default, as an absent one does.
-    if (!Files().ReadAll(configFile, text)) {
+    if (!readSettingsText(configFile, text)) {
         dataFolder = executableFolder_;
         return;
     }
@@ -40,7 +52,7 @@ void Settings::Load() {
 
 void Settings::Save() {
     std::string text;
-    if (Files().IsFile(configFile) && !Files().ReadAll(configFile, text))
+    if (Files().IsFile(configFile) && !readSettingsText(configFile, text))
         throw TessalyError("Unable to open file \"" + configFile + "\"");
     IniFile ini = IniFile::Parse(text);
     ini.Write(kSection, kKey, dataFolder);

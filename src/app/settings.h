@@ -17,10 +17,14 @@ public:
     std::string configFile;
     std::string dataFolder;
 
+    // The executable's folder given at construction: the data folder when none is remembered.
+    const std::string& ProgramFolder() const { return executableFolder_; }
+
     void Load();
     // Throws TessalyError "Unable to open file \"...\"" or "Unable to create file \"...\"";
     // on failure the file keeps its old contents. A missing folder of the file is created. A
-    // missing folder of the file is created.
+    // settings file that is not a regular file or is larger than 1 MiB is unreadable: Load
+    // keeps the default, Save refuses to open it.
     void Save();
 
 private:

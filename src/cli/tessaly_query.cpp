@@ -11,6 +11,8 @@
 #include "data/text_fields.h"
 #include "tessaly_version.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -74,10 +76,23 @@ otherwise it is dropped because of the kept descriptor most redundant with it.
 magnitudes in the minimum and maximum matrices; "spread", max minus min for A with B; and
 "entropy SYMBOL" with each descriptor's min, mean and max entropies.
 
-Numbers are read with "." as the decimal point. Exit status: 0 on success, 1 when the output
-cannot be written, 2 when the arguments, the data folder or a symbol are wrong (the reason goes
-to standard error, with the closest symbols for an unknown one in --keep or --pair).
+Numbers are read with "." as the decimal point.
+
+Exit status:
+  0  success
+  1  the output could not be written (a full disk, a closed pipe); the reason goes to
+     standard error
+  2  the arguments, the data folder or a symbol are wrong (the reason goes to standard
+     error, with the closest symbols for an unknown one in --keep or --pair)
 )";
+
+// Writes text to standard output; a failure is reported and ends the program with status 1.
+int writeOut(const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+        return 0;
+    std::fprintf(stderr, "Unable to write to standard output: %s\n", std::strerror(errno));
+    return 1;
+}
 
 [[noreturn]] void fail(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -161,12 +176,6 @@ std::int32_t findSymbol(const Dataset& data, const std::string& symbol) {
     fail(message);
 }
 
-int write(const std::string& out) {
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-        return 1;
-    return 0;
-}
-
 int propose(const std::string& folder, std::map<std::string, std::string>& options) {
     ProposalSettings settings;
     settings.maxRedundancy = threshold("--max-r", options["--max-r"]);
@@ -198,12 +207,14 @@ int propose(const std::string& folder, std::map<std::string, std::string>& optio
     const Proposal proposal = Propose(data, settings);
     const std::string warnings = ConflictWarnings(data, proposal, settings.maxRedundancy);
     std::fputs(warnings.c_str(), stderr);
-    return write(ProposalText(data, proposal, format));
+    return writeOut(ProposalText(data, proposal, format));
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // A closed pipe is a write failure to report, not a silent end by signal.
+    std::signal(SIGPIPE, SIG_IGN);
     // Scripts read "." whatever the user's locale.
     SetDecimalSeparator('.');
 
@@ -213,8 +224,7 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
+            return writeOut(kUsage);
         }
         if (arg == "--version") {
             std::printf("tessaly-query %s\n", kTessalyVersion);
@@ -288,7 +298,7 @@ int main(int argc, char* argv[]) {
     if (mode == Mode::Pair) {
         const Dataset data = load(folder, MatrixKind::Minimum, MatrixSet::All);
         const std::int32_t a = findSymbol(data, pair[0]);
-        return write(PairReport(data, a, findSymbol(data, pair[1])));
+        return writeOut(PairReport(data, a, findSymbol(data, pair[1])));
     }
 
     MatrixKind kind = MatrixKind::Minimum;
@@ -320,5 +330,5 @@ int main(int argc, char* argv[]) {
         fail("no descriptor with the symbol \"" + options["--descriptor"] + "\" in " + folder +
              "properties.txt");
 
-    return write(RunQuery(data, *index, thresholds, format));
+    return writeOut(RunQuery(data, *index, thresholds, format));
 }

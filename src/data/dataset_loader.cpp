@@ -8,7 +8,7 @@ namespace {
 
 FileText readFile(const std::string& path) {
     FileText contents;
-    if (!Files().Map(path, contents))
+    if (!Files().ReadText(path, contents))
         throw TessalyError("Unable to read data file (" + path + ")");
     return contents;
 }
@@ -16,11 +16,14 @@ FileText readFile(const std::string& path) {
 void requireFile(const std::string& path) {
     if (!Files().IsFile(path))
         throw DataFolderError("Data file (" + path + ") is missing");
+    // A FIFO or a device would block the reading or never end.
+    if (!Files().IsRegularFile(path))
+        throw DataFolderError("Data file (" + path + ") is not a regular file");
 }
 
 std::string matrixFailureText(const std::string& path, const std::exception& failure) {
     std::string text = "Error loading data file (" + path + ")";
-    if (dynamic_cast<const MatrixShapeError*>(&failure))
+    if (dynamic_cast<const MatrixFileError*>(&failure))
         text += std::string("\n") + failure.what();
     return text;
 }

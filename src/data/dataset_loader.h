@@ -16,8 +16,10 @@ inline constexpr const char* kDescriptorListFile = "properties.txt";
 const char* MatrixFileName(MatrixKind kind);
 
 // A data folder that cannot be used, with the text shown for it: a missing file ("Data file
-// (path) is missing"), an empty descriptor list, or any failure reading a matrix file ("Error
-// loading data file (path)", with a second line for a matrix of the wrong shape). The
+// (path) is missing"), one that is not a regular file ("Data file (path) is not a regular
+// file"), an empty descriptor list, or any failure reading a matrix file ("Error
+// loading data file (path)", with a second line for a matrix of the wrong shape or a value that
+// does not convert). The
 // descriptor list's own failures are plain TessalyErrors.
 class DataFolderError : public TessalyError {
 public:

@@ -15,12 +15,13 @@ std::string FieldCount(std::size_t count) {
 
 void ParseDescriptorList(std::string_view contents, const std::string& path,
                          std::vector<Descriptor>& records) {
-    LineCursor lines(StripByteOrderMark(contents));
+    LineCursor lines(StripTrailingLineEnds(StripByteOrderMark(contents)));
     if (lines.AtEnd())
         return;
     lines.Next(); // the header says nothing the program uses
     for (std::size_t lineNumber = 2; !lines.AtEnd(); ++lineNumber) {
-        const std::vector<std::string> fields = Split(lines.Next(), "\t");
+        // Views: a huge field is not copied, only the two names are.
+        const std::vector<std::string_view> fields = SplitViews(lines.Next(), "\t");
         if (fields.size() < kFieldsPerDescriptor)
             throw TessalyError("Line " + std::to_string(lineNumber) +
                                " of the descriptor list holds " + FieldCount(fields.size()) + ", " +
@@ -28,8 +29,14 @@ void ParseDescriptorList(std::string_view contents, const std::string& path,
         Descriptor record;
         record.symbol = fields[1];
         record.fullName = fields[2];
-        for (std::size_t k = 0; k < record.entropies.size(); ++k)
-            record.entropies[k] = ReadSingle(fields[3 + k]);
+        for (std::size_t k = 0; k < record.entropies.size(); ++k) {
+            const std::string_view field = fields[3 + k];
+            if (!FitsSingle(ReadNumber(field), record.entropies[k]))
+                throw TessalyError(std::string(kFloatOverflow) + "\nLine " +
+                                   std::to_string(lineNumber) + " of the descriptor list, field " +
+                                   std::to_string(4 + k) + ": " + QuoteField(field) +
+                                   " is too large (" + path + ")");
+        }
         records.push_back(std::move(record));
     }
 }

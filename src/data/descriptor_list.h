@@ -12,8 +12,10 @@
 
 // Appends one record per descriptor line of contents to records. A failure leaves the records
 // of the lines before the failing one and throws TessalyError: the conversion error naming the
-// field, or, for a line with fewer than six fields, a message naming the line, the number of
-// fields and the file (path).
+// field; "Floating point overflow" with a second line naming the line, field and text of an
+// entropy too large for a 32-bit float; or, for a line with fewer than six fields, a message
+// naming the line, the number of fields and the file (path). Empty lines at the very end are
+// ignored.
 void ParseDescriptorList(std::string_view contents, const std::string& path,
                          std::vector<Descriptor>& records);
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -71,23 +73,71 @@ bool FileAccess::ReadAll(const std::string& path, std::string& contents) const {
     return true;
 }
 
-bool FileAccess::WriteReplacing(const std::string& path, const std::string& contents) const {
-    struct stat old {};
-    const bool existed = ::stat(path.c_str(), &old) == 0;
-    if (existed && S_ISDIR(old.st_mode))
+namespace {
+
+// Read-only by its mode bits, whoever runs the program (root would be let through by access()).
+bool mayWrite(const std::string& path, const struct stat& info) {
+    return (info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t cut = path.find_last_of('/');
+    if (cut == std::string::npos)
+        return ".";
+    return cut == 0 ? "/" : path.substr(0, cut);
+}
+
+// Rewrites the file itself, so its links, owner and mode stay. The space is reserved before
+// the first byte changes; should writing still fail, the old contents are put back.
+bool writeInPlace(const std::string& path, const std::string& contents) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return false;
+    std::string old;
+    struct stat info {};
+    bool ok =
+        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        (contents.empty() || ::posix_fallocate(fd, 0, static_cast<off_t>(contents.size())) == 0);
+    if (ok) {
+        old.resize(static_cast<std::size_t>(info.st_size));
+        ok = ::pread(fd, old.data(), old.size(), 0) == static_cast<ssize_t>(old.size());
+    }
+    if (ok) {
+        const auto put = [fd](const std::string& text) {
+            return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, text) &&
+                   ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 && ::fsync(fd) == 0;
+        };
+        ok = put(contents);
+        if (!ok)
+            put(old);
+    }
+    return (::close(fd) == 0) && ok;
+}
+
+// Writes a new file beside path and renames it over path; false when no such file can be
+// made or given the old file's owner and mode, and nothing was changed.
+bool writeBeside(const std::string& path, const std::string& contents, const struct stat* old,
+                 bool& changed) {
+    changed = false;
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
-    mode_t mode = old.st_mode & 07777;
-    if (!existed) {
+    mode_t mode = 0;
+    if (old) {
+        mode = old->st_mode & 07777;
+    } else {
         // umask cannot be read without setting it; put it straight back.
         const mode_t mask = ::umask(022);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
+    const bool owned = !old || ::fchown(fd, old->st_uid, old->st_gid) == 0;
+    bool ok = owned && ::fchmod(fd, mode) == 0;
+    if (ok) {
+        changed = true; // from here on a failure is the writing's, not the place's
+        ok = writeAll(fd, contents) && ::fsync(fd) == 0;
+    }
     ok = (::close(fd) == 0) && ok;
     if (ok)
         ok = ::rename(temp.c_str(), path.c_str()) == 0;
@@ -96,14 +146,45 @@ bool FileAccess::WriteReplacing(const std::string& path, const std::string& cont
     return ok;
 }
 
+} // namespace
+
+bool FileAccess::WriteReplacing(const std::string& path, const std::string& contents) const {
+    std::string target = path;
+    struct stat old {};
+    bool existed = ::stat(path.c_str(), &old) == 0;
+    if (existed) {
+        // A symbolic link stays a link: the file it leads to is the one rewritten.
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+        if (!S_ISREG(old.st_mode) || !mayWrite(target, old))
+            return false;
+    }
+    const std::string folder = folderOf(target);
+    struct stat folderInfo {};
+    const bool folderWritable =
+        ::stat(folder.c_str(), &folderInfo) == 0 && mayWrite(folder, folderInfo);
+    if (existed && (old.st_nlink > 1 || !folderWritable))
+        return writeInPlace(target, contents);
+    if (!folderWritable)
+        return false;
+    bool changed = false;
+    if (writeBeside(target, contents, existed ? &old : nullptr, changed))
+        return true;
+    return existed && !changed && writeInPlace(target, contents);
+}
+
 FileText::~FileText() {
     release();
 }
 
 FileText::FileText(FileText&& other) noexcept
-    : map_(other.map_), mapSize_(other.mapSize_), owned_(std::move(other.owned_)) {
+    : map_(other.map_), mapSize_(other.mapSize_), size_(other.size_),
+      owned_(std::move(other.owned_)) {
     other.map_ = nullptr;
     other.mapSize_ = 0;
+    other.size_ = 0;
 }
 
 FileText& FileText::operator=(FileText&& other) noexcept {
@@ -111,16 +192,18 @@ FileText& FileText::operator=(FileText&& other) noexcept {
         release();
         map_ = other.map_;
         mapSize_ = other.mapSize_;
+        size_ = other.size_;
         owned_ = std::move(other.owned_);
         other.map_ = nullptr;
         other.mapSize_ = 0;
+        other.size_ = 0;
     }
     return *this;
 }
 
 std::string_view FileText::View() const {
     if (map_)
-        return {static_cast<const char*>(map_), mapSize_};
+        return {static_cast<const char*>(map_), size_};
     return owned_;
 }
 
@@ -129,27 +212,82 @@ void FileText::release() {
         ::munmap(map_, mapSize_);
     map_ = nullptr;
     mapSize_ = 0;
+    size_ = 0;
     owned_.clear();
 }
 
-bool FileAccess::Map(const std::string& path, FileText& text) const {
+namespace {
+
+// Fresh memory for size bytes on 2 MiB boundaries, advised to use large pages: a page fault
+// is dear, and a large page takes one where small ones take 512. Nothing when none is left.
+void* allocateBuffer(std::size_t size, std::size_t& allocated) {
+    constexpr std::size_t kLargePage = 2u << 20;
+    allocated = (size + kLargePage - 1) / kLargePage * kLargePage;
+    const std::size_t reserved = allocated + kLargePage;
+    void* area =
+        ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(area);
+    const std::uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
+    // The slack before and after the aligned part is handed back.
+    if (aligned > start)
+        ::munmap(area, aligned - start);
+    if (start + reserved > aligned + allocated)
+        ::munmap(reinterpret_cast<void*>(aligned + allocated),
+                 start + reserved - aligned - allocated);
+    void* buffer = reinterpret_cast<void*>(aligned);
+    ::madvise(buffer, allocated, MADV_HUGEPAGE);
+    return buffer;
+}
+
+} // namespace
+
+bool FileAccess::IsRegularFile(const std::string& path) const {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool FileAccess::ReadText(const std::string& path, FileText& text, std::size_t limit) const {
     text.release();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-    if (regular) {
-        const auto size = static_cast<std::size_t>(info.st_size);
-        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        ::close(fd);
-        if (map == MAP_FAILED)
-            return ReadAll(path, text.owned_);
-        text.map_ = map;
-        text.mapSize_ = size;
-        return true;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<std::uint64_t>(info.st_size) <= limit;
+    const auto size = ok ? static_cast<std::size_t>(info.st_size) : 0;
+    if (ok && size > 0) {
+        text.map_ = allocateBuffer(size, text.mapSize_);
+        ok = text.map_ != nullptr;
+    }
+    // Up to the size seen at opening; a file that ends early is simply shorter text.
+    constexpr std::size_t kChunk = 8u << 20;
+    std::size_t filled = 0;
+    while (ok && filled < size) {
+        const ssize_t got =
+            ::read(fd, static_cast<char*>(text.map_) + filled, std::min(kChunk, size - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        ok = got >= 0;
+        if (got <= 0)
+            break;
+        filled += static_cast<std::size_t>(got);
     }
     ::close(fd);
+    if (!ok) {
+        text.release();
+        return false;
+    }
+    text.size_ = filled;
+    return true;
+}
+
+bool FileAccess::Map(const std::string& path, FileText& text) const {
+    if (IsRegularFile(path))
+        return ReadText(path, text);
+    text.release();
     return ReadAll(path, text.owned_);
 }
 

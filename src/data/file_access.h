@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
-// The text of a whole file: mapped into memory when it is a regular file, else read into a
-// string. Mapping spares copying and zero-filling a large file's pages.
+// The text of a whole file, read into one buffer of its own. The buffer is fresh anonymous
+// memory rather than a string, which spares zero-filling a large file's pages twice; a file
+// that shrinks or vanishes while it is read gives shorter text, never a signal (as a mapping
+// of the file would).
 class FileText {
 public:
     FileText() = default;
@@ -22,8 +24,9 @@ private:
     friend class FileAccess;
     void release();
 
-    void* map_ = nullptr;
+    void* map_ = nullptr; // the buffer
     std::size_t mapSize_ = 0;
+    std::size_t size_ = 0; // the text's length in the buffer
     std::string owned_;
 };
 
@@ -35,12 +38,22 @@ public:
 
     // True when path names an existing file that is not a folder.
     virtual bool IsFile(const std::string& path) const;
-    // The whole file; false when it cannot be opened or read.
+    // True when path names a regular file (or a link to one): not a FIFO, device or socket.
+    virtual bool IsRegularFile(const std::string& path) const;
+    // The whole file; false when it cannot be opened or read. Reads pipes and devices too.
     virtual bool ReadAll(const std::string& path, std::string& contents) const;
-    // The whole file, mapped where it can be; false when it cannot be opened or read.
-    virtual bool Map(const std::string& path, FileText& text) const;
-    // Replaces the file's contents at once: written beside it, then renamed over it, keeping
-    // the old file's permissions. False (and the old file untouched) when that fails.
+    // A regular file of at most limit bytes, read in bounded chunks up to the size it had when
+    // opened. False for anything else, without waiting on a FIFO or device.
+    virtual bool ReadText(const std::string& path, FileText& text,
+                          std::size_t limit = static_cast<std::size_t>(-1)) const;
+    // ReadText for a regular file, ReadAll for anything else: the builder's tables, which may
+    // come from a pipe. (Named when regular files were mapped.)
+    bool Map(const std::string& path, FileText& text) const;
+    // Replaces the file's contents without ever leaving it half written. A symbolic link is
+    // followed to the real file. Written beside it and renamed over it, keeping its owner and
+    // mode; written in place when it has several hard links or no file can be made beside it.
+    // False when the file or its folder may not be written (by its mode bits, whoever runs
+    // the program), or when the writing fails; the old contents then stay.
     virtual bool WriteReplacing(const std::string& path, const std::string& contents) const;
 };
 

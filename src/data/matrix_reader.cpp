@@ -3,6 +3,7 @@
 #include "data/descriptor_list.h"
 #include "data/errors.h"
 #include "data/numbers.h"
+#include "data/text_fields.h"
 #include "data/text_lines.h"
 
 #include <algorithm>
@@ -54,11 +55,27 @@ const FractionTable& fractionTable() {
     return table;
 }
 
+std::string fieldPlace(std::size_t lineNumber, std::int32_t column) {
+    return "Line " + std::to_string(lineNumber) + ", field " + std::to_string(column + 1) + ": ";
+}
+
+// The field by the number rule itself, with the line and field in its failure.
+float readRuleField(std::string_view field, std::size_t lineNumber, std::int32_t column) {
+    long double value = 0.0L;
+    if (!TryReadNumber(field, value))
+        throw MatrixValueError(fieldPlace(lineNumber, column) + InvalidFloatText(field));
+    float stored = 0.0f;
+    if (!FitsSingle(value, stored))
+        throw MatrixValueError(fieldPlace(lineNumber, column) + QuoteField(field) +
+                               " is too large");
+    return stored;
+}
+
 // Converts the field starting at p into out and returns where the field ends (at a tab, a line
 // end or the end of the text). Plain fields ("-0.1234") take the short road below, which does
 // the same extended-precision steps as ReadNumber; everything else goes through the rule itself.
 const char* readField(const char* p, const char* end, char separator, const FractionTable& table,
-                      float& out) {
+                      std::size_t lineNumber, std::int32_t column, float& out) {
     const char* const start = p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
@@ -101,11 +118,8 @@ const char* readField(const char* p, const char* end, char separator, const Frac
     }
     while (p < end && !isFieldEnd(*p))
         ++p;
-    const std::string_view field(start, static_cast<std::size_t>(p - start));
-    long double value = 0.0L;
-    if (!TryReadNumber(field, value))
-        throw ConversionError("\"" + std::string(field) + "\" is an invalid float");
-    out = ToSingle(value);
+    out = readRuleField(std::string_view(start, static_cast<std::size_t>(p - start)), lineNumber,
+                        column);
     return p;
 }
 
@@ -123,7 +137,7 @@ void readRow(std::string_view text, std::size_t& position, std::int32_t count,
             throw MatrixShapeError("Line " + std::to_string(lineNumber) + " holds " +
                                    FieldCount(static_cast<std::size_t>(column)) + ", " +
                                    std::to_string(count) + " expected");
-        p = readField(p, end, separator, table, out[column]);
+        p = readField(p, end, separator, table, lineNumber, column, out[column]);
         if (p < end && *p == '\t')
             ++p;
     }
@@ -193,7 +207,7 @@ HalfResult readHalf(std::string_view text, std::size_t position, std::int32_t fi
 
 std::optional<CorrelationMatrix> ReadMatrix(std::string_view contents, std::int32_t count,
                                             const std::function<bool()>& afterRow) {
-    const std::string_view text = StripByteOrderMark(contents);
+    const std::string_view text = StripTrailingLineEnds(StripByteOrderMark(contents));
     CorrelationMatrix matrix(static_cast<std::size_t>(count));
 
     if (!afterRow && text.size() >= kTwoThreadBytes && std::thread::hardware_concurrency() > 1) {

@@ -10,11 +10,24 @@
 #include <optional>
 #include <string_view>
 
-// A matrix file whose shape does not fit the descriptor list: a line with too few fields, or
-// too few or too many lines. The message says what is wrong, with line and field counts.
-class MatrixShapeError : public TessalyError {
+// A fault of a matrix file that its message describes, with the line where it lies.
+class MatrixFileError : public TessalyError {
 public:
     using TessalyError::TessalyError;
+};
+
+// A matrix file whose shape does not fit the descriptor list: a line with too few fields, or
+// too few or too many lines. The message says what is wrong, with line and field counts.
+class MatrixShapeError : public MatrixFileError {
+public:
+    using MatrixFileError::MatrixFileError;
+};
+
+// A value that is not a number or does not fit a 32-bit float: "Line 3, field 2: " and the
+// conversion's text, or "\"<text>\" is too large", the text shortened.
+class MatrixValueError : public MatrixFileError {
+public:
+    using MatrixFileError::MatrixFileError;
 };
 
 // Reads a correlation matrix text: line r is row r, and its first count tab-separated fields
@@ -22,7 +35,7 @@ public:
 // used. Each value is converted straight into its place, by the same rule and to the same
 // 32-bit value as ReadSingle gives for the field's text.
 // afterRow runs after every row read; when it returns false the reading stops there and nothing
-// is returned. Throws the conversion error of the first field that is not a number,
-// "Floating point overflow", or MatrixShapeError.
+// is returned. Empty lines at the very end are ignored. Throws MatrixValueError for the first
+// field that is not a number or too large, or MatrixShapeError.
 std::optional<CorrelationMatrix> ReadMatrix(std::string_view contents, std::int32_t count,
                                             const std::function<bool()>& afterRow = nullptr);

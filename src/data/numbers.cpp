@@ -1,6 +1,7 @@
 #include "data/numbers.h"
 
 #include "data/errors.h"
+#include "data/text_fields.h"
 
 #include <cfloat>
 #include <cmath>
@@ -20,6 +21,19 @@ bool isDigit(char c) {
 
 // Exponents beyond this push every value the grammar allows to infinity or zero.
 constexpr int kExponentCap = 100000;
+
+// Whether scaling result (> 0) by 10^exponent is already known to leave the 32-bit range:
+// below half the smallest float it stores as zero, from 2^128 on it overflows. Each step
+// rounds by at most 2^-64 of the value, far inside the one-bit margin the bounds keep, and
+// e * 3.321 stays below e * log2(10).
+bool underflowsFloat(long double result, int exponent) {
+    const int binary = std::ilogb(result) + 1; // result < 2^binary
+    return binary <= -151 + static_cast<int>(-static_cast<long long>(exponent) * 3321 / 1000);
+}
+bool overflowsFloat(long double result, int exponent) {
+    const int binary = std::ilogb(result); // result >= 2^binary
+    return binary >= 130 - static_cast<int>(static_cast<long long>(exponent) * 3321 / 1000);
+}
 
 } // namespace
 
@@ -88,6 +102,11 @@ bool TryReadNumber(std::string_view text, long double& value) {
             scale *= 10.0L;
         result += fraction / scale;
     }
+    // Scaling stops as soon as the stored value is decided, so "1e-99999" costs no division.
+    if (exponent < 0 && result != 0.0L && underflowsFloat(result, exponent))
+        result = 0.0L;
+    if (exponent > 0 && result != 0.0L && overflowsFloat(result, exponent))
+        result = HUGE_VALL;
     for (; exponent > 0 && result != 0.0L && !std::isinf(result); --exponent)
         result *= 10.0L;
     for (; exponent < 0 && result != 0.0L; ++exponent)
@@ -99,19 +118,25 @@ bool TryReadNumber(std::string_view text, long double& value) {
 long double ReadNumber(std::string_view text) {
     long double value = 0.0L;
     if (!TryReadNumber(text, value))
-        throw ConversionError("\"" + std::string(text) + "\" is an invalid float");
+        throw ConversionError(InvalidFloatText(text));
     return value;
 }
 
+std::string InvalidFloatText(std::string_view text) {
+    return QuoteField(text) + " is an invalid float";
+}
+
+bool FitsSingle(long double value, float& stored) {
+    // Values that round down to FLT_MAX still fit.
+    stored = static_cast<float>(value);
+    return !std::isinf(stored);
+}
+
 float ToSingle(long double value) {
-    if (std::isinf(value) || std::fabs(value) > static_cast<long double>(FLT_MAX)) {
-        // Values that round down to FLT_MAX still fit.
-        const float stored = static_cast<float>(value);
-        if (std::isinf(stored))
-            throw TessalyError("Floating point overflow");
-        return stored;
-    }
-    return static_cast<float>(value);
+    float stored = 0.0f;
+    if (!FitsSingle(value, stored))
+        throw TessalyError(kFloatOverflow);
+    return stored;
 }
 
 float ReadSingle(std::string_view text) {

@@ -11,14 +11,23 @@ char DecimalSeparator();
 
 // Reads a number: the first decimal separator counts as ".", characters 0..32 around it are
 // trimmed, and the rest must be [+-]digits[.digits][(e|E)[+-]digits] shorter than 256 characters.
-// Throws ConversionError "\"<text>\" is an invalid float".
+// Throws ConversionError InvalidFloatText(text). The value is exact for every magnitude a
+// 32-bit float can hold; one too small for any float reads as zero, one too large for a float
+// as infinity, without scaling through thousands of steps.
 long double ReadNumber(std::string_view text);
+
+// "\"<text>\" is an invalid float", the text shortened as QuoteField does.
+std::string InvalidFloatText(std::string_view text);
 
 // The same rule without an exception or an allocation: false when the text is not a number.
 bool TryReadNumber(std::string_view text, long double& value);
 
-// Stores a read value as a 32-bit float, rounding to nearest.
-// Throws TessalyError "Floating point overflow" when the value does not fit.
+inline constexpr const char* kFloatOverflow = "Floating point overflow";
+
+// Stores a read value as a 32-bit float, rounding to nearest; false when it does not fit.
+bool FitsSingle(long double value, float& stored);
+
+// FitsSingle, throwing TessalyError kFloatOverflow when the value does not fit.
 float ToSingle(long double value);
 
 // ReadNumber then ToSingle.

@@ -1,5 +1,7 @@
 #include "data/text_fields.h"
 
+#include <algorithm>
+
 std::int32_t CountDelimiter(std::string_view text, std::string_view delimiter) {
     if (delimiter.size() != 1)
         return 0;
@@ -11,11 +13,16 @@ std::int32_t CountDelimiter(std::string_view text, std::string_view delimiter) {
 }
 
 std::vector<std::string> Split(std::string_view text, std::string_view delimiter) {
-    std::vector<std::string> fields;
+    const std::vector<std::string_view> views = SplitViews(text, delimiter);
+    return {views.begin(), views.end()};
+}
+
+std::vector<std::string_view> SplitViews(std::string_view text, std::string_view delimiter) {
+    std::vector<std::string_view> fields;
     if (delimiter.size() != 1) {
         // A delimiter that is not one character never matches.
         if (!text.empty())
-            fields.emplace_back(text);
+            fields.push_back(text);
         return fields;
     }
     fields.reserve(static_cast<std::size_t>(CountDelimiter(text, delimiter)) + 1);
@@ -32,4 +39,17 @@ std::vector<std::string> Split(std::string_view text, std::string_view delimiter
     if (fields.back().empty())
         fields.pop_back();
     return fields;
+}
+
+std::string QuoteField(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    // A message is C text: it would end at a NUL byte, so the quote is cut there.
+    const std::size_t nul = text.find('\0');
+    if (text.size() <= kShown && nul == std::string_view::npos)
+        return "\"" + std::string(text) + "\"";
+    std::size_t cut = std::min(kShown, nul);
+    // Not inside a UTF-8 sequence: back to the byte that starts it.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "\"" + std::string(text.substr(0, cut)) + "...\"";
 }

@@ -8,6 +8,11 @@ std::string_view StripByteOrderMark(std::string_view text) {
     return text;
 }
 
+std::string_view StripTrailingLineEnds(std::string_view text) {
+    const std::size_t last = text.find_last_not_of("\r\n");
+    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
 std::string_view LineCursor::Next() {
     const std::size_t start = position_;
     std::size_t end = start;

@@ -5,9 +5,13 @@
 
 // The data files' line rule: a line ends with CR LF, LF alone or CR alone; the last line may
 // lack its end, and a line end after the last line does not make a further, empty line.
+// Empty lines at the very end of a file (an editor's final line ends) are no lines at all.
 
 // The text without a leading UTF-8 byte-order mark, which some editors write.
 std::string_view StripByteOrderMark(std::string_view text);
+
+// The text without the line ends at its very end, so without its trailing empty lines.
+std::string_view StripTrailingLineEnds(std::string_view text);
 
 // Hands out the lines of a text one at a time, without their line ends.
 class LineCursor {

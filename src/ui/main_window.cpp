@@ -312,6 +312,10 @@ void MainWindow::ShowError(const std::string& text) {
     prompts().ShowError(this, ToDisplay(text));
 }
 
+void MainWindow::ShowWarning(const std::string& text) {
+    prompts().ShowWarning(this, ToDisplay(text));
+}
+
 void MainWindow::SetBusy(bool busy) {
     if (busy)
         setCursor(Qt::WaitCursor);

@@ -80,6 +80,7 @@ private:
     bool AskYesNo(const std::string& text) override;
     std::optional<std::string> ChooseFolder() override;
     void ShowError(const std::string& text) override;
+    void ShowWarning(const std::string& text) override;
     void SetBusy(bool busy) override;
     void ShowProgress(const std::string& caption, std::int32_t maximum) override;
     void StepProgress() override;

@@ -9,6 +9,12 @@ namespace {
 
 // The texts name files and fields as they are, so they are never read as markup.
 class DialogPrompts : public Prompts {
+    static void showMessage(QMessageBox::Icon icon, QWidget* parent, const QString& text) {
+        QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+
 public:
     bool AskYesNo(QWidget* parent, const QString& text) override {
         QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
@@ -27,10 +33,11 @@ public:
     }
 
     void ShowError(QWidget* parent, const QString& text) override {
-        QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text,
-                        QMessageBox::Ok, parent);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        showMessage(QMessageBox::Critical, parent, text);
+    }
+
+    void ShowWarning(QWidget* parent, const QString& text) override {
+        showMessage(QMessageBox::Warning, parent, text);
     }
 
     void ShowAbout(QWidget* parent, const QString& title, const QString& text) override {

@@ -16,6 +16,8 @@ public:
     virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& title) = 0;
     // Error box with OK.
     virtual void ShowError(QWidget* parent, const QString& text) = 0;
+    // Warning box with OK.
+    virtual void ShowWarning(QWidget* parent, const QString& text) = 0;
     // The program's About box: title and plain text, with OK.
     virtual void ShowAbout(QWidget* parent, const QString& title, const QString& text) = 0;
     // A failure that escaped an event handler: true to go on, false to end the program.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,7 +29,7 @@ public:
 // Refuses every read, as a file without read permission would.
 class UnreadableFiles : public FileAccess {
 public:
-    bool ReadAll(const std::string&, std::string&) const override { return false; }
+    bool ReadText(const std::string&, FileText&, std::size_t) const override { return false; }
 };
 
 } // namespace
@@ -127,10 +129,10 @@ TEST(Settings, UnreadableFileAtStartUpGivesTheDefault) {
     EXPECT_EQ(Settings(dir.folder()).dataFolder, dir.folder());
 }
 
-TEST(Settings, HugeFileIsReadAndRewrittenWhole) {
+TEST(Settings, LargeFileIsReadAndRewrittenWhole) {
     TempDir dir;
     std::string text = "[WIN]\r\n";
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 19000; ++i) // just under the 1 MiB limit
         text += "key" + std::to_string(i) + "=" + std::string(40, 'v') + "\r\n";
     text += "DataFolder=/far/down/\r\n";
     dir.write("Tessaly.ini", text);
@@ -155,4 +157,88 @@ TEST(Settings, FileInTheUsersFolderIsCreatedWithItsFolderAndReadBack) {
     EXPECT_EQ(home.read(".config/Tessaly/Tessaly.ini"), "[WIN]\r\nDataFolder=/picked/\r\n");
     EXPECT_FALSE(std::filesystem::exists(exe.file("Tessaly.ini")));
     EXPECT_EQ(Settings(exe.folder(), file).dataFolder, "/picked/");
+}
+
+TEST(Settings, FifoOrOversizedFileIsUnreadable) {
+    TempDir dir;
+    const std::string file = dir.file("Tessaly.ini");
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); // read as it is, it would block the start
+    Settings fifo(dir.folder());
+    EXPECT_EQ(fifo.dataFolder, dir.folder());
+    EXPECT_EQ(saveFailure(fifo), "Unable to open file \"" + file + "\"");
+
+    std::filesystem::remove(file);
+    dir.write("Tessaly.ini", "[WIN]\r\nDataFolder=/old/\r\n");
+    std::filesystem::resize_file(file, 1 << 20); // sparse, up to the limit
+    EXPECT_EQ(Settings(dir.folder()).dataFolder, "/old/");
+    std::filesystem::resize_file(file, (1 << 20) + 1);
+    EXPECT_EQ(Settings(dir.folder()).dataFolder, dir.folder());
+}
+
+// Saving over real files (the tests run as root, so read-only is told by the mode bits).
+class SaveOver : public ::testing::Test {
+protected:
+    TempDir dir;
+    const std::string old = "[WIN]\r\nDataFolder=/old/\r\n";
+    const std::string saved = "[WIN]\r\nDataFolder=/new/\r\n";
+
+    std::string save(const std::string& folder) {
+        Settings settings(folder);
+        EXPECT_EQ(settings.dataFolder, "/old/");
+        settings.dataFolder = "/new/";
+        return saveFailure(settings);
+    }
+    std::size_t entries(const std::string& folder) const {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                      std::filesystem::directory_iterator()));
+    }
+};
+
+TEST_F(SaveOver, SymbolicLinkLeadsToTheRealFile) {
+    dir.write("real/Tessaly.ini", old);
+    std::filesystem::create_directory(dir.file("exe"));
+    std::filesystem::create_symlink(dir.file("real/Tessaly.ini"), dir.file("exe/Tessaly.ini"));
+    EXPECT_EQ(save(dir.folder() + "exe/"), "saved");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("exe/Tessaly.ini")));
+    EXPECT_EQ(dir.read("real/Tessaly.ini"), saved);
+    EXPECT_EQ(entries(dir.file("real")), 1u);
+}
+
+TEST_F(SaveOver, OwnerModeAndHardLinksStay) {
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "two links" : "one link");
+        const std::string file = dir.file("Tessaly.ini");
+        std::filesystem::remove_all(dir.file("other.ini"));
+        dir.write("Tessaly.ini", old);
+        ASSERT_EQ(::chown(file.c_str(), 4321, 8765), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+        if (linked)
+            std::filesystem::create_hard_link(file, dir.file("other.ini"));
+        EXPECT_EQ(save(dir.folder()), "saved");
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 4321u);
+        EXPECT_EQ(info.st_gid, 8765u);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_EQ(info.st_nlink, linked ? 2u : 1u);
+        EXPECT_EQ(dir.read("Tessaly.ini"), saved);
+        if (linked) {
+            EXPECT_EQ(dir.read("other.ini"), saved);
+        }
+    }
+}
+
+TEST_F(SaveOver, ReadOnlyFileIsRefusedAndReadOnlyFolderWrittenInPlace) {
+    const std::string file = dir.file("Tessaly.ini");
+    dir.write("Tessaly.ini", old);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    EXPECT_EQ(save(dir.folder()), "Unable to create file \"" + file + "\"");
+    EXPECT_EQ(dir.read("Tessaly.ini"), old);
+
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(dir.folder().c_str(), 0555), 0);
+    EXPECT_EQ(save(dir.folder()), "saved");
+    ASSERT_EQ(::chmod(dir.folder().c_str(), 0755), 0);
+    EXPECT_EQ(dir.read("Tessaly.ini"), saved);
+    EXPECT_EQ(entries(dir.folder()), 1u); // no file made beside it
 }

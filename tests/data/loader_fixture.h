@@ -45,6 +45,7 @@ public:
 
     std::vector<std::string> questions;
     std::vector<std::string> errors;
+    std::vector<std::string> warnings;
     std::vector<std::string> calls; // busy, progress and hand-over, in order
     std::string caption;
     std::int32_t maximum = -1;
@@ -73,6 +74,10 @@ public:
     void ShowError(const std::string& text) override {
         errors.push_back(text);
         calls.push_back(busy ? "error while busy" : "error");
+    }
+    void ShowWarning(const std::string& text) override {
+        warnings.push_back(text);
+        calls.push_back("warning");
     }
     void SetBusy(bool on) override {
         busy = on;

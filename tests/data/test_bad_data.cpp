@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,15 +30,15 @@ const std::string kGoodMatrix = "1\t0.25\r\n0.25\t1\r\n";
 class UnreadableFile : public FileAccess {
 public:
     std::string name;
-    bool Map(const std::string& path, FileText& text) const override {
+    bool ReadText(const std::string& path, FileText& text, std::size_t limit) const override {
         if (!name.empty() && path.size() >= name.size() &&
             path.compare(path.size() - name.size(), name.size(), name) == 0)
             return false;
-        return FileAccess::Map(path, text);
+        return FileAccess::ReadText(path, text, limit);
     }
 };
 
-enum class Seen { Thrown, Shown, Loaded };
+enum class Seen { Shown, Loaded };
 
 struct Case {
     std::string title;
@@ -55,6 +57,7 @@ std::string expand(std::string text, const std::string& folder) {
 }
 
 const std::string kBigName(10 * 1024 * 1024, 'n');
+const std::string kBigNumber(4 * 1024 * 1024, '7');
 
 std::vector<Case> cases() {
     const std::string bom = "\xEF\xBB\xBF";
@@ -64,27 +67,34 @@ std::vector<Case> cases() {
         {"header only", kHeader, kGoodMatrix, Seen::Shown,
          "The descriptor list holds no descriptors ({L})"},
         {"list is a folder", kFolder, kGoodMatrix, Seen::Shown, "Data file ({L}) is missing"},
-        {"list unreadable", kUnreadable, kGoodMatrix, Seen::Thrown,
+        {"list unreadable", kUnreadable, kGoodMatrix, Seen::Shown,
          "Unable to read data file ({L})"},
-        {"binary list", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), kGoodMatrix, Seen::Thrown,
+        {"binary list", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), kGoodMatrix, Seen::Shown,
          "Line 2 of the descriptor list holds 1 field, 6 expected ({L})"},
         {"NUL bytes around list numbers",
          kHeader + "0\tA\tAlpha\t0.5" + std::string(1, '\0') +
              "\t0.5\t0.5\r\n1\tB\tBeta\t0.5\t0.5\t0.5\r\n",
          kGoodMatrix, Seen::Loaded, ""},
         {"list line too short", kHeader + "0\tA\tAlpha\t0.5\t0.5\t0.5\r\n1\tB\tBeta\t0.5\t0.5\r\n",
-         kGoodMatrix, Seen::Thrown,
+         kGoodMatrix, Seen::Shown,
          "Line 3 of the descriptor list holds 5 fields, 6 expected ({L})"},
         {"empty line among descriptors",
          kHeader + "0\tA\tAlpha\t0.5\t0.5\t0.5\r\n\r\n1\tB\tBeta\t0.5\t0.5\t0.5\r\n", kGoodMatrix,
-         Seen::Thrown, "Line 3 of the descriptor list holds 0 fields, 6 expected ({L})"},
-        {"list 1e50", kHeader + "0\tA\tAlpha\t1e50\t0.5\t0.5\r\n", "1\r\n", Seen::Thrown,
-         "Floating point overflow"},
-        {"list nan", kHeader + "0\tA\tAlpha\tnan\t0.5\t0.5\r\n", "1\r\n", Seen::Thrown,
+         Seen::Shown, "Line 3 of the descriptor list holds 0 fields, 6 expected ({L})"},
+        {"list 1e50", kHeader + "0\tA\tAlpha\t0.5\t1e50\t0.5\r\n", "1\r\n", Seen::Shown,
+         "Floating point overflow\nLine 2 of the descriptor list, field 5: \"1e50\" is too large "
+         "({L})"},
+        {"4 MB entropy", kHeader + "0\tA\tAlpha\t" + kBigNumber + "\t0.5\t0.5\r\n", "1\r\n",
+         Seen::Shown, "\"" + kBigNumber.substr(0, 40) + "...\" is an invalid float"},
+        {"long overflowing entropy",
+         kHeader + "0\tA\tAlpha\t0.5\t0.5\t1" + std::string(60, '0') + "\r\n", "1\r\n", Seen::Shown,
+         "Floating point overflow\nLine 2 of the descriptor list, field 6: \"1" +
+             std::string(39, '0') + "...\" is too large ({L})"},
+        {"list nan", kHeader + "0\tA\tAlpha\tnan\t0.5\t0.5\r\n", "1\r\n", Seen::Shown,
          "\"nan\" is an invalid float"},
-        {"list inf", kHeader + "0\tA\tAlpha\t0.5\tinf\t0.5\r\n", "1\r\n", Seen::Thrown,
+        {"list inf", kHeader + "0\tA\tAlpha\t0.5\tinf\t0.5\r\n", "1\r\n", Seen::Shown,
          "\"inf\" is an invalid float"},
-        {"list hexadecimal", kHeader + "0\tA\tAlpha\t0.5\t0.5\t0x1p3\r\n", "1\r\n", Seen::Thrown,
+        {"list hexadecimal", kHeader + "0\tA\tAlpha\t0.5\t0.5\t0x1p3\r\n", "1\r\n", Seen::Shown,
          "\"0x1p3\" is an invalid float"},
         {"10 MB name", kHeader + "0\tA\t" + kBigName + "\t0.5\t0.5\t0.5\r\n", "1\r\n", Seen::Loaded,
          ""},
@@ -100,15 +110,24 @@ std::vector<Case> cases() {
         {"empty matrix", kGoodList, "", Seen::Shown,
          "Error loading data file ({M})\nThe file holds 0 lines, 2 expected"},
         {"binary matrix", kGoodList, std::string("\0\x01\x02\xff\t\x7f\r\n", 8), Seen::Shown,
-         "Error loading data file ({M})"},
+         "Error loading data file ({M})\nLine 1, field 1: \"...\" is an invalid float"},
         {"matrix 1e50", kGoodList, "1\t1e50\r\n0.25\t1\r\n", Seen::Shown,
-         "Error loading data file ({M})"},
+         "Error loading data file ({M})\nLine 1, field 2: \"1e50\" is too large"},
         {"matrix nan", kGoodList, "1\tnan\r\n0.25\t1\r\n", Seen::Shown,
-         "Error loading data file ({M})"},
+         "Error loading data file ({M})\nLine 1, field 2: \"nan\" is an invalid float"},
         {"matrix inf", kGoodList, "1\t0.25\r\ninf\t1\r\n", Seen::Shown,
-         "Error loading data file ({M})"},
+         "Error loading data file ({M})\nLine 2, field 1: \"inf\" is an invalid float"},
         {"matrix hexadecimal", kGoodList, "1\t0x1p3\r\n0.25\t1\r\n", Seen::Shown,
-         "Error loading data file ({M})"},
+         "Error loading data file ({M})\nLine 1, field 2: \"0x1p3\" is an invalid float"},
+        {"4 MB matrix value", kGoodList, "1\t0.25\r\n0.25\t" + kBigNumber + "x\r\n", Seen::Shown,
+         "Error loading data file ({M})\nLine 2, field 2: \"" + kBigNumber.substr(0, 40) +
+             "...\" is an invalid float"},
+        {"empty lines ending both files", kGoodList + "\r\n\r\n", kGoodMatrix + "\n\r\n\r",
+         Seen::Loaded, ""},
+        {"empty lines after the list's header", kHeader + "\r\n\r\n", kGoodMatrix, Seen::Shown,
+         "The descriptor list holds no descriptors ({L})"},
+        {"empty line inside the matrix", kGoodList, "1\t0.25\r\n\r\n0.25\t1\r\n", Seen::Shown,
+         "Error loading data file ({M})\nLine 2 holds 0 fields, 2 expected"},
         {"matrix line too short", kGoodList, "1\t0.25\r\n0.25\r\n", Seen::Shown,
          "Error loading data file ({M})\nLine 2 holds 1 field, 2 expected"},
         {"matrix one line too few", kGoodList, "1\t0.25\r\n", Seen::Shown,
@@ -146,27 +165,10 @@ TEST(BrokenDataFolder, EachIsReportedWithItsTextAndNothingIsShown) {
         // The load behind "Continue".
         Settings settings(exe.folder());
         RecordingView view;
-        std::string thrown;
-        try {
-            LoadData(settings, view);
-        } catch (const TessalyError& e) {
-            thrown = e.what();
-        }
-        switch (c.seen) {
-        case Seen::Thrown:
-            EXPECT_EQ(thrown, expected);
-            EXPECT_TRUE(view.errors.empty());
-            break;
-        case Seen::Shown:
-            EXPECT_EQ(thrown, "");
-            ASSERT_EQ(view.errors.size(), 1u);
-            EXPECT_EQ(view.errors[0], expected);
-            break;
-        case Seen::Loaded:
-            EXPECT_EQ(thrown, "");
-            EXPECT_TRUE(view.errors.empty());
-            break;
-        }
+        EXPECT_EQ(LoadData(settings, view),
+                  c.seen == Seen::Loaded ? LoadOutcome::HandedOver : LoadOutcome::Failed);
+        EXPECT_EQ(view.errors, c.seen == Seen::Loaded ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{expected});
         EXPECT_EQ(view.handedOver, c.seen == Seen::Loaded);
         EXPECT_FALSE(view.busy);
 
@@ -179,6 +181,88 @@ TEST(BrokenDataFolder, EachIsReportedWithItsTextAndNothingIsShown) {
             read = e.what();
         }
         EXPECT_EQ(read, c.seen == Seen::Loaded ? "" : expected);
+    }
+}
+
+// Changes a data file as another program would, just before or just after the load reads it.
+class ChangingFile : public FileAccess {
+public:
+    std::string name;
+    std::function<void(const std::string&)> before;
+    std::function<void(const std::string&)> after;
+
+    bool ReadText(const std::string& path, FileText& text, std::size_t limit) const override {
+        const bool changed = path.ends_with(name);
+        if (changed && before)
+            before(path);
+        const bool read = FileAccess::ReadText(path, text, limit);
+        if (changed && after)
+            after(path);
+        return read;
+    }
+};
+
+TEST(BrokenDataFolder, FilesThatShrinkOrVanishWhileReadGiveTheirUsualErrors) {
+    const auto empty = [](const std::string& path) { std::filesystem::resize_file(path, 0); };
+    const auto firstLine = [](const std::string& path) { std::filesystem::resize_file(path, 8); };
+    const auto removed = [](const std::string& path) { std::filesystem::remove(path); };
+    struct Change {
+        std::string title;
+        const char* name;
+        std::function<void(const std::string&)> before;
+        std::function<void(const std::string&)> after;
+        std::string message; // empty when the folder loads
+    };
+    const std::vector<Change> changes = {
+        // A mapped file emptied under the parser ends the program with SIGBUS.
+        {"matrix emptied after reading", kMatrix, nullptr, empty, ""},
+        {"list emptied after reading", kList, nullptr, empty, ""},
+        {"matrix cut before reading", kMatrix, firstLine, nullptr,
+         "Error loading data file ({M})\nThe file holds 1 line, 2 expected"},
+        {"matrix removed before reading", kMatrix, removed, nullptr,
+         "Error loading data file ({M})"},
+        {"list removed before reading", kList, removed, nullptr, "Unable to read data file ({L})"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.title);
+        TempDir dir;
+        dir.write(kList, kGoodList);
+        dir.write(kMatrix, kGoodMatrix);
+        ChangingFile access;
+        access.name = c.name;
+        access.before = c.before;
+        access.after = c.after;
+        ScopedFileAccess scope(access);
+        std::string failure;
+        try {
+            EXPECT_EQ(ReadDataFolder(dir.folder(), MatrixKind::Minimum).Correlation(0, 1), 0.25f);
+        } catch (const TessalyError& e) {
+            failure = e.what();
+        }
+        EXPECT_EQ(failure, expand(c.message, dir.folder()));
+    }
+}
+
+TEST(BrokenDataFolder, FifosAndDevicesAreRefusedWithoutWaiting) {
+    for (const char* name : {kList, kMatrix}) {
+        for (const bool fifo : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (fifo ? " FIFO" : " device"));
+            TempDir dir;
+            dir.write(kList, kGoodList);
+            dir.write(kMatrix, kGoodMatrix);
+            std::filesystem::remove(dir.file(name));
+            if (fifo)
+                ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0644), 0);
+            else
+                std::filesystem::create_symlink("/dev/zero", dir.file(name));
+            try {
+                ReadDataFolder(dir.folder(), MatrixKind::Minimum);
+                ADD_FAILURE() << "read";
+            } catch (const DataFolderError& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "Data file (" + dir.file(name) + ") is not a regular file");
+            }
+        }
     }
 }
 

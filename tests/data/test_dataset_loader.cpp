@@ -31,14 +31,6 @@ protected:
     void restartSettings() { settings.emplace(exe.folder()); }
     LoadOutcome load(LoadView& v) { return LoadData(*settings, v); }
     const Dataset& loaded() const { return *view.dataset; }
-    std::string failureOf(LoadView& v) {
-        try {
-            load(v);
-        } catch (const TessalyError& failure) {
-            return failure.what();
-        }
-        return "no failure";
-    }
 };
 
 TEST_F(Load, DataBesideTheExecutableLoadsWithoutQuestionsOrSettingsFile) {
@@ -114,7 +106,7 @@ TEST_F(Load, PickedFolderWithTheListIsSavedAtOnceAndKeptAfterALaterFailure) {
     view.folders.push(chosen);
 
     EXPECT_EQ(load(view), LoadOutcome::Failed);
-    EXPECT_EQ(view.questions.size(), 2u);
+    EXPECT_EQ(view.questions.size(), 3u); // the last offers another folder after the failure
     EXPECT_EQ(settings->dataFolder, picked.folder());
     EXPECT_EQ(exe.read("Tessaly.ini"), "[WIN]\r\nDataFolder=" + picked.folder() + "\r\n");
     EXPECT_EQ(view.errors, Calls{"Data file (" + picked.folder() + "corrmat_min.txt) is missing"});
@@ -129,18 +121,21 @@ TEST_F(Load, MissingMatrixIsReportedWhileBusy) {
     EXPECT_FALSE(view.handedOver);
 }
 
-TEST_F(Load, BrokenNumberInTheListEscapesWithItsOwnMessage) {
+TEST_F(Load, BrokenNumberInTheListIsShownWithItsOwnMessage) {
     exe.write("data/properties.txt", "header\r\n0\tA\tAlpha\t0.1\t0.2\t0.3\r\n"
                                      "1\tB\tBeta\t0.1\t0.5x\t0.3\r\n2\tC\tGamma\t1\t2\t3\r\n");
-    EXPECT_EQ(failureOf(view), "\"0.5x\" is an invalid float");
-    EXPECT_TRUE(view.calls.empty());
+    EXPECT_EQ(load(view), LoadOutcome::Failed);
+    EXPECT_EQ(view.errors, Calls{"\"0.5x\" is an invalid float"});
+    EXPECT_EQ(view.calls, Calls{"error"});
 }
 
 TEST_F(Load, BrokenNumberInTheMatrixIsAnErrorLoadingTheFile) {
     writeData(3);
     exe.write("data/corrmat_min.txt", "1\t0\t0\r\n0\t1\tx0.5\r\n0\t0\t1\r\n");
     EXPECT_EQ(load(view), LoadOutcome::Failed);
-    EXPECT_EQ(view.errors, Calls{"Error loading data file (" + dataFolder() + "corrmat_min.txt)"});
+    EXPECT_EQ(view.errors,
+              Calls{"Error loading data file (" + dataFolder() +
+                    "corrmat_min.txt)\nLine 2, field 3: \"x0.5\" is an invalid float"});
     EXPECT_EQ(view.calls,
               (Calls{"busy", "progress", "error while busy", "normal", "hide progress"}));
     EXPECT_FALSE(view.handedOver);
@@ -159,7 +154,8 @@ TEST_F(Load, MatrixOfTheWrongShapeIsReportedWithWhatIsWrong) {
         {"1\t0\t0\r\n\r\n0\t0\t1\r\n", "Line 2 holds 0 fields, 3 expected"},
         {"1\t0\t0\r\n0\t1\t0\r\n", "The file holds 2 lines, 3 expected"},
         {"", "The file holds 0 lines, 3 expected"},
-        {"1\t0\t0\n0\t1\t0\n0\t0\t1\n1\t1\t1\n\n", "The file holds 5 lines, 3 expected"},
+        {"1\t0\t0\n0\t1\t0\n0\t0\t1\n1\t1\t1\n\n", "The file holds 4 lines, 3 expected"},
+        {"1\t0\t0\n0\t1\t0\n0\t0\t1\n\n1\t1\t1\n", "The file holds 5 lines, 3 expected"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.matrix);
@@ -176,12 +172,14 @@ TEST_F(Load, MatrixOfTheWrongShapeIsReportedWithWhatIsWrong) {
 TEST_F(Load, ShortDescriptorLineFailsNamingLineCountAndFile) {
     exe.write("data/properties.txt",
               "header\r\n0\tA\tAlpha\t0.1\t0.2\t0.3\r\n\r\n2\tC\tGamma\t1\t2\t3\r\n");
-    EXPECT_EQ(failureOf(view), "Line 3 of the descriptor list holds 0 fields, 6 expected (" +
-                                   dataFolder() + "properties.txt)");
-
+    EXPECT_EQ(load(view), LoadOutcome::Failed);
     exe.write("data/properties.txt", "header\n0\tA\tAlpha\t0.1\t0.2\t\n");
-    EXPECT_EQ(failureOf(view), "Line 2 of the descriptor list holds 5 fields, 6 expected (" +
-                                   dataFolder() + "properties.txt)");
+    RecordingView second;
+    EXPECT_EQ(load(second), LoadOutcome::Failed);
+    EXPECT_EQ(view.errors, Calls{"Line 3 of the descriptor list holds 0 fields, 6 expected (" +
+                                 dataFolder() + "properties.txt)"});
+    EXPECT_EQ(second.errors, Calls{"Line 2 of the descriptor list holds 5 fields, 6 expected (" +
+                                   dataFolder() + "properties.txt)"});
 }
 
 TEST_F(Load, ListWithoutDescriptorsIsAnErrorAndNothingIsShown) {
@@ -238,7 +236,7 @@ public:
     bool WriteReplacing(const std::string&, const std::string&) const override { return false; }
 };
 
-TEST_F(Load, SaveFailureEscapesAndNothingIsRead) {
+TEST_F(Load, PickedFolderThatCannotBeRememberedIsLoadedWithAWarning) {
     ReadOnlyFiles readOnly;
     ScopedFileAccess scoped(readOnly);
     TempDir picked;
@@ -246,10 +244,83 @@ TEST_F(Load, SaveFailureEscapesAndNothingIsRead) {
     picked.write("corrmat_min.txt", MatrixText(1));
     view.yesNo.push(true);
     view.folders.push(picked.folder());
-    EXPECT_EQ(failureOf(view), "Unable to create file \"" + exe.file("Tessaly.ini") + "\"");
-    EXPECT_EQ(settings->dataFolder, picked.folder());
-    EXPECT_TRUE(view.calls == Calls{"choose"});
+    EXPECT_EQ(load(view), LoadOutcome::HandedOver);
+    EXPECT_EQ(view.warnings, Calls{"The data folder (" + picked.folder() +
+                                   ") is used now but cannot be remembered for the next start.\n"
+                                   "Unable to create file \"" +
+                                   exe.file("Tessaly.ini") + "\""});
+    EXPECT_EQ(loaded().folder, picked.folder());
+    EXPECT_EQ(view.calls, (Calls{"choose", "warning", "busy", "progress", "hide progress",
+                                 "hand over", "normal"}));
     EXPECT_FALSE(std::filesystem::exists(exe.file("Tessaly.ini")));
+
+    // The next "Continue" of the session looks there again, without asking.
+    RecordingView again;
+    EXPECT_EQ(load(again), LoadOutcome::HandedOver);
+    EXPECT_EQ(again.dataset->folder, picked.folder());
+    EXPECT_TRUE(again.questions.empty());
+}
+
+constexpr const char* kChooseAnother =
+    "The data folder could not be loaded. Do you want to select another data folder?";
+
+TEST_F(Load, AfterAFailingRememberedFolderAnotherCanBeChosen) {
+    TempDir broken;
+    broken.write("properties.txt", "h\r\n0\tA\tAlpha\t0.1\tx\t0.3\r\n");
+    exe.write("Tessaly.ini", "[WIN]\r\nDataFolder=" + broken.folder() + "\r\n");
+    restartSettings();
+    // No: the failure is the end, as it always was.
+    EXPECT_EQ(load(view), LoadOutcome::Failed);
+    EXPECT_EQ(view.errors, Calls{"\"x\" is an invalid float"});
+    EXPECT_EQ(view.questions, Calls{kChooseAnother});
+
+    // Yes, then a cancelled chooser: the same.
+    RecordingView cancelled;
+    cancelled.yesNo.push(true);
+    EXPECT_EQ(load(cancelled), LoadOutcome::Failed);
+    EXPECT_EQ(cancelled.calls, (Calls{"error", "choose"}));
+
+    // Yes, then a good folder: loaded and remembered.
+    TempDir good;
+    good.write("properties.txt", DescriptorListText(2));
+    good.write("corrmat_min.txt", MatrixText(2));
+    RecordingView chosen;
+    chosen.yesNo.push(true);
+    chosen.folders.push(good.folder());
+    EXPECT_EQ(load(chosen), LoadOutcome::HandedOver);
+    EXPECT_EQ(chosen.questions, Calls{kChooseAnother});
+    EXPECT_EQ(chosen.dataset->folder, good.folder());
+    EXPECT_EQ(exe.read("Tessaly.ini"), "[WIN]\r\nDataFolder=" + good.folder() + "\r\n");
+
+    // A failing matrix offers the same way out, after the error shown while busy.
+    good.write("corrmat_min.txt", "1\r\n");
+    RecordingView matrix;
+    EXPECT_EQ(load(matrix), LoadOutcome::Failed);
+    EXPECT_EQ(matrix.questions, Calls{kChooseAnother});
+    EXPECT_EQ(matrix.calls,
+              (Calls{"busy", "progress", "error while busy", "normal", "hide progress"}));
+}
+
+TEST_F(Load, RememberedFolderIsNormalised) {
+    // An empty value counts as none: the program's folder, as without the key.
+    writeData(2, "corrmat_min.txt", "");
+    exe.write("Tessaly.ini", "[WIN]\r\nDataFolder=\r\n");
+    restartSettings();
+    EXPECT_EQ(load(view), LoadOutcome::HandedOver);
+    EXPECT_EQ(loaded().folder, exe.folder());
+
+    // A folder without its final delimiter gets one.
+    TempDir elsewhere;
+    elsewhere.write("properties.txt", DescriptorListText(3));
+    elsewhere.write("corrmat_min.txt", MatrixText(3));
+    std::string stored = elsewhere.folder();
+    stored.pop_back();
+    exe.write("Tessaly.ini", "[WIN]\r\nDataFolder=" + stored + "\r\n");
+    restartSettings();
+    RecordingView again;
+    EXPECT_EQ(load(again), LoadOutcome::HandedOver);
+    EXPECT_EQ(again.dataset->folder, elsewhere.folder());
+    EXPECT_TRUE(again.questions.empty());
 }
 
 TEST(ReadDataFolder, ReadsWithoutWindowsAndThrowsTheProgramsTexts) {

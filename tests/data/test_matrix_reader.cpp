@@ -22,11 +22,18 @@ std::string byRule(const std::string& field) {
     }
 }
 
-// The same field read as the first value of a two-by-two matrix.
+// The same field read as the first value of a two-by-two matrix; a failure's text without the
+// place the matrix adds, an overflow as the rule words it.
 std::string byMatrix(const std::string& field) {
     try {
         const auto matrix = ReadMatrix(field + "\t1\r\n1\t1\r\n", 2);
         return std::to_string(std::bit_cast<std::uint32_t>((*matrix)(0, 0)));
+    } catch (const MatrixValueError& e) {
+        const std::string place = "Line 1, field 1: ";
+        std::string text = e.what();
+        EXPECT_EQ(text.substr(0, place.size()), place);
+        text.erase(0, place.size());
+        return text.ends_with(" is too large") ? kFloatOverflow : text;
     } catch (const TessalyError& e) {
         return e.what();
     }
@@ -121,14 +128,14 @@ TEST(MatrixReader, FieldsAreCutAsSplitCutsThem) {
     try {
         ReadMatrix("1\t\t\n1\t1\n", 2);
         ADD_FAILURE();
-    } catch (const ConversionError& e) {
-        EXPECT_STREQ(e.what(), "\"\" is an invalid float");
+    } catch (const MatrixValueError& e) {
+        EXPECT_STREQ(e.what(), "Line 1, field 2: \"\" is an invalid float");
     }
     try {
         ReadMatrix("1\t2\n\t1\n", 2);
         ADD_FAILURE();
-    } catch (const ConversionError& e) {
-        EXPECT_STREQ(e.what(), "\"\" is an invalid float");
+    } catch (const MatrixValueError& e) {
+        EXPECT_STREQ(e.what(), "Line 2, field 1: \"\" is an invalid float");
     }
     // Extra fields, broken or not, are not read; the last line needs no line end.
     const auto matrix = ReadMatrix("1\t2\tjunk\r\n3\t4\t\t\tx", 2);
@@ -203,10 +210,16 @@ TEST(MatrixReader, LargeMatricesReadAtOnceGiveWhatRowByRowGives) {
     const std::string shortLine =
         good.substr(0, good.find("\t", lineStart)) + good.substr(good.find("\r\n", lineStart));
     const std::string cases[] = {
-        good,           firstBroken,
-        secondBroken,   bothBroken,
-        shortLine,      largeMatrixText(n - 1, n),
-        good + "0\r\n", good + largeMatrixText(3, n),
+        good,
+        firstBroken,
+        secondBroken,
+        bothBroken,
+        shortLine,
+        largeMatrixText(n - 1, n),
+        good + "0\r\n",
+        good + largeMatrixText(3, n),
+        good + "\r\n\r\n",
+        good.substr(0, lineStart) + "\r\n" + good.substr(lineStart),
     };
     for (const std::string& text : cases) {
         std::optional<CorrelationMatrix> reference;

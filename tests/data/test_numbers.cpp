@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -126,4 +132,73 @@ TEST_F(Numbers, PlainFormatForFilesIgnoresTheLocale) {
     EXPECT_EQ(FormatPlain(-0.00004f, 4), "0.0000");
     EXPECT_EQ(FormatPlain(1.0f, 4), "1.0000");
     EXPECT_EQ(FormatPlain(-12.5f, 0), "-13");
+}
+
+TEST_F(Numbers, LongFieldsAreQuotedShortened) {
+    const std::string forty(40, '7');
+    EXPECT_EQ(conversionMessage(forty + "x"), "\"" + forty + "...\" is an invalid float");
+    EXPECT_EQ(conversionMessage(forty.substr(1) + "x"),
+              "\"" + forty.substr(1) + "x\" is an invalid float");
+    // Never cut inside a UTF-8 character: "é" is two bytes, here the 40th and 41st.
+    const std::string accented = std::string(39, 'a') + "\xC3\xA9" + "z";
+    EXPECT_EQ(conversionMessage(accented),
+              "\"" + std::string(39, 'a') + "...\" is an invalid float");
+    const std::string huge(4 << 20, '9');
+    EXPECT_EQ(conversionMessage("x" + huge),
+              "\"x" + huge.substr(0, 39) + "...\" is an invalid float");
+}
+
+// The value the number rule gave before scaling stopped early: the mantissa's value, then one
+// multiplication or division by ten per unit of the exponent.
+float scaledStepByStep(const std::string& mantissa, int exponent, bool& overflow) {
+    long double result = ReadNumber(mantissa);
+    for (; exponent > 0 && result != 0.0L && !std::isinf(result); --exponent)
+        result *= 10.0L;
+    for (; exponent < 0 && result != 0.0L; ++exponent)
+        result /= 10.0L;
+    float stored = 0.0f;
+    overflow = !FitsSingle(result, stored);
+    return stored;
+}
+
+TEST_F(Numbers, ExtremeExponentsStoreExactlyWhatStepByStepScalingStores) {
+    std::vector<std::pair<std::string, int>> cases = {
+        {"1", -99999},
+        {"-1", -99999},
+        {"1", 99999},
+        {"-9.99", 99999},
+        {"1", -45},
+        {"1.4", -45},
+        {"7", -46},
+        {"7.1", -46},
+        {"7.006492", -46},
+        {"3.4028235", 38},
+        {"3.4028236", 38},
+        {"0.34028235", 39},
+        {"1", -4950},
+        {"123456789012345678901234", -70},
+        {"0.0000000000000000000000000000001", -15},
+        {"1", 4933},
+    };
+    std::mt19937 random(12);
+    std::uniform_int_distribution<int> digit(0, 9), length(1, 22), exponent(-5200, 5200);
+    for (int k = 0; k < 3000; ++k) {
+        std::string mantissa = (k % 2 ? "-" : "") + std::to_string(digit(random)) + ".";
+        for (int d = length(random); d > 0; --d)
+            mantissa += static_cast<char>('0' + digit(random));
+        cases.emplace_back(mantissa, k % 3 ? exponent(random) % 60 : exponent(random));
+    }
+    for (const auto& [mantissa, power] : cases) {
+        const std::string text = mantissa + "e" + std::to_string(power);
+        bool overflow = false;
+        const float expected = scaledStepByStep(mantissa, power, overflow);
+        float stored = 0.0f;
+        const bool fits = FitsSingle(ReadNumber(text), stored);
+        ASSERT_EQ(fits, !overflow) << text;
+        if (fits) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(stored), std::bit_cast<std::uint32_t>(expected))
+                << text;
+        }
+    }
+    EXPECT_TRUE(std::signbit(ReadSingle("-1e-99999")));
 }

@@ -405,16 +405,21 @@ private slots:
         exe->write("data/properties.txt",
                    "h\r\n0\tA\tAlpha\t0.1\t0.2\t0.3\r\n1\tB\tBeta\t0.1\t0.5x\t0.3\r\n");
         clickContinue();
-        QCOMPARE(answers->failures, QStringList{"\"0.5x\" is an invalid float"});
-        QVERIFY(answers->errors.isEmpty());
+        // Shown by the load itself, which then offers another folder (answered No here).
+        QCOMPARE(answers->errors, QStringList{"\"0.5x\" is an invalid float"});
+        QVERIFY(answers->failures.isEmpty());
+        QCOMPARE(answers->questions, QStringList{"The data folder could not be loaded. Do you "
+                                                 "want to select another data folder?"});
         expectStillOnMainWindow();
 
         answers->Clear();
         exe->write("data/properties.txt", DescriptorListText(2));
         exe->write("data/corrmat_min.txt", "1\t0.5\r\n0.5\t1,0.0\r\n");
         clickContinue();
-        QCOMPARE(answers->errors,
-                 QStringList{q("Error loading data file (" + dataFolder() + "corrmat_min.txt)")});
+        QCOMPARE(
+            answers->errors,
+            QStringList{q("Error loading data file (" + dataFolder() +
+                          "corrmat_min.txt)\nLine 2, field 2: \"1,0.0\" is an invalid float")});
         expectStillOnMainWindow();
     }
 
@@ -438,8 +443,9 @@ private slots:
                                                << "";
         QTest::newRow("short descriptor line")
             << "h\r\n0\tA\tAlpha\t0.1\t0.2\t0.3\r\n\r\n2\tC\tGamma\t1\t2\t3\r\n"
-            << q(MatrixText(3)) << ""
-            << "Line 3 of the descriptor list holds 0 fields, 6 expected (" + path + ")";
+            << q(MatrixText(3))
+            << "Line 3 of the descriptor list holds 0 fields, 6 expected (" + path + ")"
+            << "";
         QTest::newRow("no descriptors")
             << "header\r\n"
             << q(MatrixText(3)) << "The descriptor list holds no descriptors (" + path + ")"

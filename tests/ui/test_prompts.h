@@ -23,6 +23,7 @@ public:
     QStringList questions;
     QStringList folderTitles;
     QStringList errors;
+    QStringList warnings;
     QStringList failures;
     QStringList abouts; // title, then text, per About box
 
@@ -33,6 +34,7 @@ public:
         questions.clear();
         folderTitles.clear();
         errors.clear();
+        warnings.clear();
         failures.clear();
         abouts.clear();
     }
@@ -57,6 +59,7 @@ public:
         return folder;
     }
     void ShowError(QWidget*, const QString& text) override { errors << text; }
+    void ShowWarning(QWidget*, const QString& text) override { warnings << text; }
     void ShowAbout(QWidget*, const QString& title, const QString& text) override {
         abouts << title << text;
     }
