@@ -302,8 +302,8 @@ TEST(Correlation, ProportionalColumnsAtTheEndsOfTheDoubleRange) {
         double scale0, scale1, scale2;
     };
     const Case cases[] = {
-        {9.2e307, 1e307, 1.7e308},  {1e-161, 1e-170, 1e-200}, {1e-300, 1e300, 1.0},
-        {1e-310, 1e-315, 1e-305}, {9.2e307, 1e-320, 3.0},
+        {9.2e307, 1e307, 1.7e308}, {1e-161, 1e-170, 1e-200}, {1e-300, 1e300, 1.0},
+        {1e-310, 1e-315, 1e-305},  {9.2e307, 1e-320, 3.0},
     };
     const std::size_t rows = 40;
     for (const Case& c : cases) {
