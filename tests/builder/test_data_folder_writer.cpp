@@ -7,8 +7,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sched.h>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -307,4 +309,28 @@ TEST_F(DataFolderWriter, AWritableFolderInAParentThatIsNotIsWrittenFileByFile) {
         true);
     EXPECT_EQ(refused, 0);
     ::chmod(parent.c_str(), 0755);
+}
+
+TEST_F(DataFolderWriter, AMountPointIsWrittenFileByFile) {
+    // The child mounts a file system on the folder in a mount namespace of its own.
+    const fs::path target = root_ / "data";
+    fs::create_directories(target);
+    const int status = inChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tessaly", target.c_str(), "tmpfs", 0, nullptr) != 0)
+            return 77;
+        std::ofstream(target / "properties.txt") << "old";
+        const tessaly::FolderWrite written = WriteDataFolder(target.string(), kFiles);
+        if (!written.fileByFile || written.why != target.string() + " is a mount point")
+            return 1;
+        for (const auto& [name, contents] : kFiles)
+            if (read(target / name) != contents)
+                return 2;
+        return std::distance(fs::directory_iterator(target), fs::directory_iterator()) == 4 ? 0 : 3;
+    });
+    if (status == 77)
+        GTEST_SKIP() << "no mount namespace for this user";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(strayEntries(target), 0u);
 }
