@@ -135,12 +135,14 @@ bool isMountPoint(const std::string& dir, const std::string& parent) {
            (self.st_dev != above.st_dev || self.st_ino == above.st_ino);
 }
 
-// Writes every file into folder, stopping at the first failure (returned as its path).
+// Writes every file into folder, stopping at the first failure, returned as the message that
+// names the file (and the system's reason, when it gave one).
 std::string writeAll(const std::string& folder, const FileList& files, bool hidden) {
     for (const auto& [file, contents] : files) {
         const std::string path = join(folder, hidden ? temporaryName(file) : file);
+        errno = 0;
         if (!Files().WriteReplacing(path, contents))
-            return path;
+            return path + ": cannot be written" + (errno != 0 ? " (" + reason() + ")" : "");
     }
     return {};
 }
@@ -149,10 +151,9 @@ std::string writeAll(const std::string& folder, const FileList& files, bool hidd
 FolderWrite writeInPlace(const std::string& dir, const FileList& files, const std::string& why) {
     const std::string failed = writeAll(dir, files, true);
     if (!failed.empty()) {
-        const std::string cause = reason();
         for (const auto& file : files)
             ::unlink(join(dir, temporaryName(file.first)).c_str());
-        throw TessalyError(failed + ": cannot be written (" + cause + ")");
+        throw TessalyError(failed);
     }
     for (std::size_t k = 0; k < files.size(); ++k) {
         const std::string target = join(dir, files[k].first);
@@ -276,9 +277,8 @@ FolderWrite WriteDataFolder(const std::string& path, const FileList& files) {
         ::chmod(temp.c_str(), oldMode);
     const std::string failed = writeAll(temp, files, false);
     if (!failed.empty()) {
-        const std::string cause = reason();
         retireTemporary(temp, "", files);
-        throw TessalyError(failed + ": cannot be written (" + cause + ")");
+        throw TessalyError(failed);
     }
 
     if (!exists) {
