@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     } catch (const TessalyError& e) {
         const std::string_view message = e.what();
-        if (message.find("table.csv") == std::string_view::npos ||
-            message.size() > kLongestMessage)
+        if (message.find("table.csv") == std::string_view::npos || message.size() > kLongestMessage)
             std::abort();
     }
     return 0;
