@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""Sets tessaly-build's correlation step beside numpy.corrcoef on the same values.
+"""Sets tessaly-build's correlation step beside numpy.corrcoef and pandas.DataFrame.corr.
 
 Runs bench/bench_build (55,000 molecules x 735 descriptors, generated), which also writes the
 parsed table as raw float64 for numpy, then times numpy.corrcoef on the whole table and on the
-same four round-robin datasets. Prints the reading speed and both correlation times.
+same four round-robin datasets, and pandas.DataFrame.corr (pairwise-complete, as tessaly-build)
+on one of those datasets. Prints the reading speed and the correlation times.
 
 Usage: /usr/bin/python3 bench/compare_corr.py [BUILD_DIR]   (default build/dev)
 
@@ -38,6 +39,18 @@ split = best(lambda: [np.corrcoef(x[d::datasets], rowvar=False) for d in range(d
 print(whole, split)
 """
 
+PANDAS_TIMING = r"""
+import sys, time
+import numpy as np
+import pandas as pd
+path, rows, cols, datasets = sys.argv[1], *map(int, sys.argv[2:5])
+x = np.fromfile(path, dtype=np.float64).reshape(rows, cols)
+frame = pd.DataFrame(x[0::datasets])
+start = time.perf_counter()
+frame.corr()
+print(time.perf_counter() - start)
+"""
+
 
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "build", "dev")
@@ -63,6 +76,10 @@ def main():
              str(DATASETS), "3"],
             env=numpy_env, check=True, capture_output=True, text=True).stdout.split()
         whole, split = float(out[0]), float(out[1])
+        pandas_one = float(subprocess.run(
+            ["/usr/bin/python3", "-c", PANDAS_TIMING, dump, str(MOLECULES), str(DESCRIPTORS),
+             str(DATASETS)],
+            check=True, capture_output=True, text=True).stdout)
 
     print(f"table: {MOLECULES} molecules x {DESCRIPTORS} descriptors, {DATASETS} datasets")
     print(f"reading (tessaly-build):                 {read / 1e6:8.1f} MB/s   (target >= 300)")
@@ -70,7 +87,9 @@ def main():
           "     (pairwise-complete, min/mean/max of 4 datasets)")
     print(f"numpy.corrcoef, whole table:             {whole:8.3f} s")
     print(f"numpy.corrcoef, the 4 datasets:          {split:8.3f} s")
+    print(f"pandas.DataFrame.corr, one dataset:      {pandas_one:8.3f} s")
     print(f"ratio numpy (whole table) / tessaly:     {whole / ours:8.2f}   (target > 1)")
+    print(f"ratio pandas (one dataset) / tessaly:    {pandas_one / ours:8.2f}")
 
 
 if __name__ == "__main__":

@@ -15,7 +15,9 @@ struct ColumnReport {
     std::string status; // "kept", "dropped" or "identifier"
     std::string reason; // why it was dropped or taken as identifiers
     std::size_t missing = 0, infinite = 0, errors = 0;
-    std::vector<std::string> neverWith; // kept descriptors never present in the same row
+    // Kept descriptors never observed together with this one (no dataset has 3 molecules with
+    // both, with some spread): their correlation is written as 0.
+    std::vector<std::string> neverWith;
 };
 
 // "symbol TAB status TAB reason TAB missing TAB infinite TAB errors TAB never observed with";

@@ -30,12 +30,27 @@ std::string MatrixText(const std::vector<double>& matrix, std::size_t size);
 // work that precedes WriteDataFolder.
 void CheckDataFolderTarget(const std::string& dir);
 
-// Writes the files (name, contents) into folder dir so that dir never holds a half-written
-// file: all are written into a temporary folder beside dir first, then moved into place (the
-// whole folder when dir does not exist yet; otherwise file by file, leaving other files in dir
-// alone). On failure nothing in dir has changed and the temporary folder is gone.
-// Throws TessalyError naming the path that failed.
-void WriteDataFolder(const std::string& dir,
-                     const std::vector<std::pair<std::string, std::string>>& files);
+// Throws TessalyError when writing the files named into folder dir would replace one of the
+// inputs (the same file, by device and inode, whatever its name).
+void CheckInputsKept(const std::string& dir, const std::vector<std::string>& fileNames,
+                     const std::vector<std::string>& inputs);
+
+// How WriteDataFolder replaced an existing folder.
+struct FolderWrite {
+    bool fileByFile = false; // each file was replaced on its own, not the folder in one step
+    std::string why;         // why the folder could not be swapped whole
+};
+
+// Writes the files (name, contents) into folder dir, all or nothing: they are written into a
+// temporary folder beside dir (".NAME.tessaly-tmp-PID"), which then becomes dir by a rename
+// (a new folder) or by swapping it with the old folder in one step; entries of the old folder
+// that are not among the files move into the new one. A symbolic link is followed to the
+// folder it names. Where no folder can be made beside dir (a mount point, a parent that cannot
+// be written), the files are written into dir and each replaced on its own, as the result says.
+// Temporary folders and files of earlier runs whose process is gone are cleaned up first. On
+// failure nothing in dir has changed and the temporary folder is gone. Throws TessalyError
+// naming the path that failed and why.
+FolderWrite WriteDataFolder(const std::string& dir,
+                            const std::vector<std::pair<std::string, std::string>>& files);
 
 } // namespace tessaly

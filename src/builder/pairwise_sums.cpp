@@ -14,21 +14,22 @@ namespace {
 // as lost in rounding: the pair's correlation is undefined there.
 constexpr double kSpreadTolerance = 1e-10;
 
-// The power of two at or above the largest magnitude: dividing by it is exact and brings every
-// value into [-1, 1], so nothing overflows when squared.
-double powerOfTwoAbove(double largest) {
+// The exponent of the power of two that brings the largest magnitude into [0.5, 1): dividing by
+// it is exact, so nothing overflows when squared and tiny values do not underflow. It is kept
+// within what a double's power of two can hold, so the factor itself stays finite and nonzero.
+int scaleExponent(double largest) {
     if (!(largest > 0) || !std::isfinite(largest))
-        return 1.0;
+        return 0;
     int exponent = 0;
     std::frexp(largest, &exponent);
-    return std::ldexp(1.0, exponent);
+    return std::clamp(exponent, -1020, 1024);
 }
 
 } // namespace
 
 ColumnShape ShapeFor(double largest, double typical) {
     ColumnShape shape;
-    shape.inverse = std::min(1.0, 1.0 / powerOfTwoAbove(largest));
+    shape.inverse = std::ldexp(1.0, -scaleExponent(largest));
     shape.shift = typical * shape.inverse; // exact: a power of two
     return shape;
 }
@@ -198,10 +199,9 @@ PairSummary SummarizePairs(const std::vector<DatasetSums>& datasets) {
     std::vector<std::vector<std::pair<std::size_t, std::size_t>>> never(q);
     ParallelFor(q, [&](std::size_t i) {
         for (std::size_t j = 0; j < i; ++j) {
-            double low = 0.0, high = 0.0, sum = 0.0, together = 0.0;
+            double low = 0.0, high = 0.0, sum = 0.0;
             std::size_t defined = 0;
             for (const DatasetSums& d : datasets) {
-                together += d.RowsWithBoth(i, j);
                 double r = 0.0;
                 if (!d.Correlation(i, j, r))
                     continue;
@@ -210,7 +210,7 @@ PairSummary SummarizePairs(const std::vector<DatasetSums>& datasets) {
                 sum += r;
                 ++defined;
             }
-            if (together == 0.0)
+            if (defined == 0)
                 never[i].emplace_back(i, j);
             const double average = defined > 0 ? sum / static_cast<double>(defined) : 0.0;
             summary.minimum[i * q + j] = summary.minimum[j * q + i] = low;

@@ -12,8 +12,9 @@
 namespace tessaly {
 
 // A descriptor's values enter the sums as z = value * inverse - shift: scaled into [-1, 1] by a
-// power of two (exact) and shifted by a typical value, which keeps sums over subsets of rows
-// accurate even for heavy-tailed descriptors (values from 1 to 1e35).
+// power of two (exact, up or down, over the whole range of finite doubles) and shifted by a
+// typical value, which keeps sums over subsets of rows accurate even for heavy-tailed
+// descriptors (values from 1 to 1e35) and for descriptors near 1e308 or below 1e-160.
 struct ColumnShape {
     double inverse = 1.0;
     double shift = 0.0;
@@ -81,7 +82,9 @@ private:
 };
 
 // Minimum, mean and maximum over the datasets where a pair's correlation is defined (0 where it
-// is nowhere), and the pairs (i > j) never present in the same row of any dataset.
+// is nowhere), and the pairs (i > j) whose correlation no dataset defines: never observed
+// together in 3 molecules with some spread over them. The files have no "unknown", so these
+// are written as 0.
 struct PairSummary {
     std::size_t size = 0;
     std::vector<double> minimum, mean, maximum;

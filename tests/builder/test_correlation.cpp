@@ -1,4 +1,5 @@
 #include "builder/correlation.h"
+#include "builder/data_folder_writer.h"
 #include "builder/gram_kernel.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 using tessaly::CorrelateDatasets;
@@ -291,4 +293,90 @@ TEST(Correlation, EveryCompiledKernelGivesTheSameProducts) {
         EXPECT_NEAR(lower2[k], lower[k], 1e-10) << chosen.instructionSet;
         EXPECT_NEAR(cross2[k], cross[k], 1e-10) << chosen.instructionSet;
     }
+}
+
+TEST(Correlation, ProportionalColumnsAtTheEndsOfTheDoubleRange) {
+    // Column 1 is column 0 times a factor, column 2 is column 0 reversed; each column is put at
+    // its own magnitude, from near the largest double down to subnormal values.
+    struct Case {
+        double scale0, scale1, scale2;
+    };
+    const Case cases[] = {
+        {9.2e307, 1e307, 1.7e308}, {1e-161, 1e-170, 1e-200}, {1e-300, 1e300, 1.0},
+        {1e-310, 1e-315, 1e-305},  {9.2e307, 1e-320, 3.0},
+    };
+    const std::size_t rows = 40;
+    for (const Case& c : cases) {
+        std::vector<double> values(rows * 3);
+        for (std::size_t r = 0; r < rows; ++r) {
+            const double x =
+                1.0 + static_cast<double>((r * 7) % 13) / 13.0 - (r % 2 == 0 ? 0.05 : 0.0);
+            values[r * 3] = x * c.scale0;
+            values[r * 3 + 1] = x * c.scale1;
+            values[r * 3 + 2] = (2.0 - x) * c.scale2;
+        }
+        const DescriptorTable table = makeTable(3, values);
+        Datasets split(2);
+        for (std::size_t r = 0; r < rows; ++r)
+            split[r % 2].push_back(r);
+        const CorrelationSummary s = CorrelateDatasets(table, split, {0, 1, 2});
+        for (const auto* m : {&s.minimum, &s.mean, &s.maximum}) {
+            EXPECT_EQ(tessaly::FormatValue(s.at(*m, 0, 1)), "1.0000")
+                << c.scale0 << " " << c.scale1;
+            EXPECT_EQ(tessaly::FormatValue(s.at(*m, 0, 2)), "-1.0000")
+                << c.scale0 << " " << c.scale2;
+        }
+    }
+}
+
+TEST(Correlation, RandomTablesOfAnyMagnitudeMatchTheReference) {
+    // Random tables whose columns each sit at a random power of ten over the whole range of
+    // finite doubles, some sharing a common factor, some with an offset or missing values.
+    std::mt19937_64 random(77);
+    std::normal_distribution<double> normal;
+    std::uniform_real_distribution<double> unit;
+    std::uniform_int_distribution<int> decade(-318, 307);
+    double worst = 0;
+    for (int round = 0; round < 30; ++round) {
+        const std::size_t rows = 5 + random() % 200, columns = 2 + random() % 12;
+        std::vector<double> scale(columns), offset(columns);
+        for (std::size_t c = 0; c < columns; ++c) {
+            scale[c] = std::pow(10.0, decade(random)) * (1.0 + unit(random));
+            offset[c] = unit(random) < 0.2 ? 100.0 * normal(random) : 0.0;
+        }
+        std::vector<double> values(rows * columns);
+        for (std::size_t r = 0; r < rows; ++r) {
+            const double common = normal(random);
+            for (std::size_t c = 0; c < columns; ++c) {
+                const double v = offset[c] + (c % 3 == 0 ? common : common + normal(random));
+                values[r * columns + c] = unit(random) < 0.1 ? kNaN : v * scale[c];
+            }
+        }
+        const DescriptorTable table = makeTable(columns, values);
+        const std::size_t datasets = 1 + random() % 3;
+        Datasets split(datasets);
+        for (std::size_t r = 0; r < rows; ++r)
+            split[r % datasets].push_back(r);
+        std::vector<std::size_t> all(columns);
+        for (std::size_t c = 0; c < columns; ++c)
+            all[c] = c;
+        const CorrelationSummary s = CorrelateDatasets(table, split, all);
+        for (std::size_t i = 0; i < columns; ++i)
+            for (std::size_t j = 0; j < i; ++j) {
+                double sum = 0;
+                std::size_t defined = 0;
+                for (const auto& rowsOfDataset : split) {
+                    const double r = reference(table, rowsOfDataset, i, j);
+                    if (!std::isnan(r)) {
+                        sum += r;
+                        ++defined;
+                    }
+                }
+                const double expected = defined > 0 ? sum / static_cast<double>(defined) : 0.0;
+                const double error = std::fabs(s.at(s.mean, i, j) - expected);
+                EXPECT_LT(error, 1e-9) << "round " << round << " pair " << i << "," << j;
+                worst = std::max(worst, error);
+            }
+    }
+    EXPECT_LT(worst, 1e-9);
 }
