@@ -75,6 +75,15 @@ std::optional<Dataset> ReadDataset(const std::string& folder, MatrixKind kind,
     if (matrices == MatrixSet::Chosen)
         return readMatrixFile(dataset, kind, observer) ? std::optional(std::move(dataset))
                                                        : std::nullopt;
+    if (matrices == MatrixSet::ChosenAndPresent) {
+        if (!readMatrixFile(dataset, kind, observer))
+            return std::nullopt;
+        for (MatrixKind k : kMatrixKinds)
+            if (k != kind && Files().IsFile(folder + MatrixFileName(k)) &&
+                !readMatrixFile(dataset, k, observer))
+                return std::nullopt;
+        return dataset;
+    }
     for (MatrixKind k : kMatrixKinds)
         if (!readMatrixFile(dataset, k, observer))
             return std::nullopt;

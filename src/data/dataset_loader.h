@@ -41,11 +41,13 @@ public:
     virtual void ProgressEnded() {}
 };
 
-enum class MatrixSet { Chosen, All };
+// Chosen: the matrix of kind only. All: all three. ChosenAndPresent: the matrix of kind, then
+// each other one whose file is there (a file that is there but cannot be read fails the load).
+enum class MatrixSet { Chosen, All, ChosenAndPresent };
 
-// Reads the descriptor list of folder (ending with "/") and the matrix of kind, or all three
-// matrices. Nothing when the observer abandoned it. Throws DataFolderError, and the descriptor
-// list's own failures (TessalyError).
+// Reads the descriptor list of folder (ending with "/") and the matrices of the set. Nothing when
+// the observer abandoned it. Throws DataFolderError, and the descriptor list's own failures
+// (TessalyError).
 std::optional<Dataset> ReadDataset(const std::string& folder, MatrixKind kind,
                                    LoadObserver& observer, MatrixSet matrices = MatrixSet::Chosen);
 

@@ -303,4 +303,44 @@ TEST(ReadDataFolder, AllThreeMatricesAtOnce) {
     EXPECT_EQ(data.Matrix(MatrixKind::Maximum)(1, 0), ReadSingle("0.3"));
 }
 
+// The chosen matrix is read first, then whichever others are there; one that is there but
+// broken fails the load as the chosen one would.
+TEST(ReadDataFolder, ChosenMatrixThenThoseThatArePresent) {
+    struct Captions : LoadObserver {
+        std::vector<std::string> seen;
+        void ProgressStarting(const std::string& caption, std::int32_t) override {
+            seen.push_back(caption);
+        }
+    };
+    TempDir dir;
+    dir.write("properties.txt", DescriptorListText(2));
+    dir.write("corrmat_max.txt", "1\t0.3\n0.3\t1\n");
+    Captions onlyMax;
+    const Dataset one =
+        *ReadDataset(dir.folder(), MatrixKind::Maximum, onlyMax, MatrixSet::ChosenAndPresent);
+    EXPECT_EQ(onlyMax.seen.size(), 1u);
+    EXPECT_TRUE(one.Has(MatrixKind::Maximum));
+    EXPECT_FALSE(one.Has(MatrixKind::Minimum) || one.Has(MatrixKind::Mean));
+
+    dir.write("corrmat_min.txt", "1\t0.1\n0.1\t1\n");
+    dir.write("corrmat_mean.txt", "1\t0.2\n0.2\t1\n");
+    Captions all;
+    const Dataset three =
+        *ReadDataset(dir.folder(), MatrixKind::Maximum, all, MatrixSet::ChosenAndPresent);
+    const std::string loading = "Loading correlation file: (" + dir.folder();
+    EXPECT_EQ(all.seen,
+              (std::vector<std::string>{loading + "corrmat_max.txt)", loading + "corrmat_min.txt)",
+                                        loading + "corrmat_mean.txt)"}));
+    EXPECT_EQ(three.kind, MatrixKind::Maximum);
+    EXPECT_EQ(three.Matrix(MatrixKind::Mean)(1, 0), ReadSingle("0.2"));
+
+    dir.write("corrmat_mean.txt", "1\t2\n");
+    try {
+        ReadDataFolder(dir.folder(), MatrixKind::Maximum, MatrixSet::ChosenAndPresent);
+        ADD_FAILURE() << "no failure";
+    } catch (const DataFolderError& e) {
+        EXPECT_EQ(std::string(e.what()).substr(0, 25), "Error loading data file (");
+    }
+}
+
 } // namespace
