@@ -41,8 +41,10 @@ public:
     virtual void ProgressEnded() {}
 };
 
-// Chosen: the matrix of kind only. All: all three. ChosenAndPresent: the matrix of kind, then
-// each other one whose file is there (a file that is there but cannot be read fails the load).
+// Chosen: the matrix of kind only. All: all three. ChosenAndPresent: the matrix of kind, as
+// Chosen, then each other one that can be read, without progress captions of its own (rows are
+// still reported, so events go on and the load can be abandoned); one that cannot be read is
+// left out.
 enum class MatrixSet { Chosen, All, ChosenAndPresent };
 
 // Reads the descriptor list of folder (ending with "/") and the matrices of the set. Nothing when

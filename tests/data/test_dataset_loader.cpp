@@ -303,8 +303,7 @@ TEST(ReadDataFolder, AllThreeMatricesAtOnce) {
     EXPECT_EQ(data.Matrix(MatrixKind::Maximum)(1, 0), ReadSingle("0.3"));
 }
 
-// The chosen matrix is read first, then whichever others are there; one that is there but
-// broken fails the load as the chosen one would.
+// The chosen matrix is read first, with its progress, then whichever others can be read.
 TEST(ReadDataFolder, ChosenMatrixThenThoseThatArePresent) {
     struct Captions : LoadObserver {
         std::vector<std::string> seen;
@@ -327,20 +326,19 @@ TEST(ReadDataFolder, ChosenMatrixThenThoseThatArePresent) {
     Captions all;
     const Dataset three =
         *ReadDataset(dir.folder(), MatrixKind::Maximum, all, MatrixSet::ChosenAndPresent);
-    const std::string loading = "Loading correlation file: (" + dir.folder();
-    EXPECT_EQ(all.seen,
-              (std::vector<std::string>{loading + "corrmat_max.txt)", loading + "corrmat_min.txt)",
-                                        loading + "corrmat_mean.txt)"}));
+    EXPECT_EQ(all.seen, (std::vector<std::string>{"Loading correlation file: (" + dir.folder() +
+                                                  "corrmat_max.txt)"}));
     EXPECT_EQ(three.kind, MatrixKind::Maximum);
     EXPECT_EQ(three.Matrix(MatrixKind::Mean)(1, 0), ReadSingle("0.2"));
 
+    // A mean matrix of the wrong shape is left out; a broken chosen one still fails.
     dir.write("corrmat_mean.txt", "1\t2\n");
-    try {
+    const Dataset two =
         ReadDataFolder(dir.folder(), MatrixKind::Maximum, MatrixSet::ChosenAndPresent);
-        ADD_FAILURE() << "no failure";
-    } catch (const DataFolderError& e) {
-        EXPECT_EQ(std::string(e.what()).substr(0, 25), "Error loading data file (");
-    }
+    EXPECT_TRUE(two.Has(MatrixKind::Minimum));
+    EXPECT_FALSE(two.Has(MatrixKind::Mean));
+    EXPECT_THROW(ReadDataFolder(dir.folder(), MatrixKind::Mean, MatrixSet::ChosenAndPresent),
+                 DataFolderError);
 }
 
 } // namespace
