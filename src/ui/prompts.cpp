@@ -9,6 +9,13 @@ namespace {
 
 // The texts name files and fields as they are, so they are never read as markup.
 class DialogPrompts : public Prompts {
+    // A chooser answers an empty path when cancelled.
+    static std::optional<QString> Given(const QString& path) {
+        if (path.isEmpty())
+            return std::nullopt;
+        return path;
+    }
+
 public:
     bool AskYesNo(QWidget* parent, const QString& text) override {
         QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
@@ -20,10 +27,17 @@ public:
     }
 
     std::optional<QString> ChooseFolder(QWidget* parent, const QString& title) override {
-        const QString folder = QFileDialog::getExistingDirectory(parent, title);
-        if (folder.isEmpty())
-            return std::nullopt;
-        return folder;
+        return Given(QFileDialog::getExistingDirectory(parent, title));
+    }
+
+    std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title,
+                                          const QString& filter) override {
+        return Given(QFileDialog::getSaveFileName(parent, title, QString(), filter));
+    }
+
+    std::optional<QString> ChooseOpenFile(QWidget* parent, const QString& title,
+                                          const QString& filter) override {
+        return Given(QFileDialog::getOpenFileName(parent, title, QString(), filter));
     }
 
     void ShowError(QWidget* parent, const QString& text) override {

@@ -18,16 +18,20 @@ public:
 
     std::deque<bool> yesNo;                     // then No
     std::deque<std::optional<QString>> folders; // then cancel
+    std::deque<std::optional<QString>> files;   // save and open names, then cancel
     bool goOnAfterFailure = true;
 
     QStringList questions;
     QStringList folderTitles;
+    QStringList fileTitles;
     QStringList errors;
     QStringList failures;
 
     void Clear() {
         yesNo.clear();
         folders.clear();
+        files.clear();
+        fileTitles.clear();
         goOnAfterFailure = true;
         questions.clear();
         folderTitles.clear();
@@ -45,18 +49,28 @@ public:
     }
     std::optional<QString> ChooseFolder(QWidget*, const QString& title) override {
         folderTitles << title;
-        if (folders.empty() || !folders.front()) {
-            if (!folders.empty())
-                folders.pop_front();
-            return std::nullopt;
-        }
-        const QString folder = *folders.front();
-        folders.pop_front();
-        return folder;
+        return Next(folders);
+    }
+    std::optional<QString> ChooseSaveFile(QWidget*, const QString& title, const QString&) override {
+        fileTitles << title;
+        return Next(files);
+    }
+    std::optional<QString> ChooseOpenFile(QWidget*, const QString& title, const QString&) override {
+        fileTitles << title;
+        return Next(files);
     }
     void ShowError(QWidget*, const QString& text) override { errors << text; }
     bool AskGoOnAfterFailure(const QString& message) override {
         failures << message;
         return goOnAfterFailure;
+    }
+
+private:
+    static std::optional<QString> Next(std::deque<std::optional<QString>>& answers) {
+        if (answers.empty())
+            return std::nullopt;
+        const std::optional<QString> answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
 };
