@@ -4,8 +4,10 @@
 
 #include "support/temp_dir.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,13 @@
 // rule that compared in double precision would keep C and drop E.
 inline constexpr std::array<const char*, 8> kProposalSymbols{"A", "B", "C", "D",
                                                              "E", "F", "P", "Q"};
+
+// The descriptor number of one of the symbols above.
+inline std::int32_t ProposalIndex(const char* symbol) {
+    return static_cast<std::int32_t>(
+        std::find(kProposalSymbols.begin(), kProposalSymbols.end(), std::string(symbol)) -
+        kProposalSymbols.begin());
+}
 
 // Into folder, or into its subfolder under (ending with "/").
 inline void WriteProposalFolder(const TempDir& folder, const std::string& under = "") {

@@ -1,6 +1,6 @@
 #include "analysis/chosen_set.h"
 #include "analysis/chosen_set_file.h"
-#include "analysis/proposal_fixture.h"
+#include "analysis/proposal_test.h"
 #include "data/dataset_loader.h"
 #include "data/errors.h"
 #include "data/numbers.h"
@@ -13,18 +13,8 @@
 
 namespace {
 
-class ChosenSetTest : public ::testing::Test {
+class ChosenSetTest : public ProposalFolderTest {
 protected:
-    void SetUp() override {
-        SetDecimalSeparator('.');
-        WriteProposalFolder(folder);
-        data = ReadDataFolder(folder.folder(), MatrixKind::Minimum, MatrixSet::All);
-    }
-    std::int32_t at(const char* symbol) const {
-        return static_cast<std::int32_t>(
-            std::find(kProposalSymbols.begin(), kProposalSymbols.end(), std::string(symbol)) -
-            kProposalSymbols.begin());
-    }
     ChosenSet setOf(std::initializer_list<const char*> symbols) const {
         ChosenSet set;
         for (const char* symbol : symbols)
@@ -38,9 +28,6 @@ protected:
             out.push_back(data.At(m.descriptor).symbol + (m.pinned ? "*" : ""));
         return out;
     }
-
-    TempDir folder;
-    Dataset data;
 };
 
 TEST_F(ChosenSetTest, EachMemberIsJudgedByItsClosestOtherMember) {

@@ -8,8 +8,8 @@
 
 #include <QAction>
 #include <QFile>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolTip>
