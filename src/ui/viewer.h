@@ -29,7 +29,7 @@ public:
     HeatmapWindow& Heatmap() const { return *heatmap_; }
 
 private:
-    // Destroyed in the reverse order: the card first, the main window last.
+    // Destroyed in the reverse order: the heatmap first, the main window last.
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<CorrelationWindow> correlation_;
     std::unique_ptr<DetailCard> card_;
