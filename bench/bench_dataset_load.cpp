@@ -1,5 +1,6 @@
 // Loading a whole data folder with all three matrices beside the chosen one alone, at 735 and
-// 5,000 descriptors: time, and the peak memory of a fresh process that does nothing else.
+// 5,000 descriptors: time, and the peak memory of a fresh process that does nothing else; and
+// the window's load of the bundled folder.
 #include "builder/data_folder_writer.h"
 #include "data/dataset_loader.h"
 #include "synthetic_matrix.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -101,6 +103,22 @@ BENCHMARK(BM_LoadDataFolder)
     ->Args({5000, 0})
     ->Args({5000, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The bundled data folder read as the window's load reads it, reporting every row: the chosen
+// matrix alone (range(0) 0), or then the two others (1).
+void BM_WindowLoadBundled(benchmark::State& state) {
+    struct EveryRow : LoadObserver {
+        bool WantsRows() const override { return true; }
+        bool RowRead() override { return true; }
+    } observer;
+    const MatrixSet set = state.range(0) == 0 ? MatrixSet::Chosen : MatrixSet::ChosenAndPresent;
+    for (auto _ : state) {
+        const std::optional<Dataset> data =
+            ReadDataset(TESSALY_SAMPLE_DATA, MatrixKind::Minimum, observer, set);
+        benchmark::DoNotOptimize(data->descriptors.data());
+    }
+}
+BENCHMARK(BM_WindowLoadBundled)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

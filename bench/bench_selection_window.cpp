@@ -1,5 +1,6 @@
 #include "analysis/selection.h"
 #include "data/numbers.h"
+#include "offscreen_main.h"
 #include "synthetic_matrix.h"
 #include "ui/correlation_window.h"
 #include "ui/result_list.h"
@@ -59,14 +60,5 @@ BENCHMARK(BM_WindowRecomputeAndPaint_Widest)->Arg(735)->Arg(5000)->Unit(benchmar
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SetDecimalSeparator('.');
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "analysis/detail_report.h"
 
+#include "analysis/pair_statistics.h"
 #include "data/numbers.h"
 
 #include <cstddef>
@@ -10,11 +11,23 @@ std::optional<DetailReport> ComposeReport(const Dataset& dataset, const ResultLi
         return std::nullopt;
     const std::int32_t d = list.descriptors[static_cast<std::size_t>(row)];
     const Descriptor& listed = dataset.At(d);
-    return DetailReport{
+    DetailReport report{
         " Descriptor : " + listed.symbol,
         "Name : " + listed.fullName,
         "entropy = " + FormatNumber(dataset.Entropy(d)),
         "correlation with " + dataset.At(list.chosen).symbol + " = " +
             FormatNumber(dataset.Correlation(list.chosen, d)),
+        {},
     };
+    if (HasAllMatrices(dataset)) {
+        const auto at = [&](MatrixKind kind) {
+            return dataset.Matrix(kind)(static_cast<std::size_t>(list.chosen),
+                                        static_cast<std::size_t>(d));
+        };
+        report.pairLine = "min " + FormatPlain(at(MatrixKind::Minimum), 3) + "  mean " +
+                          FormatPlain(at(MatrixKind::Mean), 3) + "  max " +
+                          FormatPlain(at(MatrixKind::Maximum), 3) + "  spread " +
+                          FormatPlain(Spread(dataset, list.chosen, d), 3);
+    }
+    return report;
 }

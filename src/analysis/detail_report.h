@@ -13,6 +13,9 @@ struct DetailReport {
     std::string nameLine;        // "Name : " + full name
     std::string entropyLine;     // "entropy = %7.3f", the entropy for the dataset's matrix
     std::string correlationLine; // "correlation with %s = %7.3f", chosen symbol, signed value
+    // "min %.3f  mean %.3f  max %.3f  spread %.3f" of the same entry in the three matrices;
+    // empty unless all three are loaded.
+    std::string pairLine;
 };
 
 // The report on the descriptor shown in row of list, against the list's chosen descriptor; the

@@ -18,6 +18,11 @@ float bothWays(const Dataset& dataset, MatrixKind kind, std::int32_t a, std::int
 
 } // namespace
 
+bool HasAllMatrices(const Dataset& dataset) {
+    return std::all_of(kMatrixKinds.begin(), kMatrixKinds.end(),
+                       [&dataset](MatrixKind kind) { return dataset.Has(kind); });
+}
+
 float WorstCorrelation(const Dataset& dataset, std::int32_t a, std::int32_t b) {
     return std::max(bothWays(dataset, MatrixKind::Minimum, a, b),
                     bothWays(dataset, MatrixKind::Maximum, a, b));

@@ -12,6 +12,9 @@
 // or one matrix.
 enum class RedundancyMatrix { Worst, Minimum, Mean, Maximum };
 
+// Whether the dataset holds all three matrices, which the figures of a pair need.
+bool HasAllMatrices(const Dataset& dataset);
+
 // The largest of |min[a][b]|, |max[a][b]|, |min[b][a]|, |max[b][a]|; it bounds the mean too.
 // Needs the minimum and maximum matrices.
 float WorstCorrelation(const Dataset& dataset, std::int32_t a, std::int32_t b);

@@ -121,7 +121,9 @@ LoadOutcome LoadData(Settings& settings, LoadView& view, std::string& givenFolde
         WindowObserver observer(view);
         std::optional<Dataset> dataset;
         try {
-            dataset = ReadDataset(folder, view.CheckedMatrixKind(), observer);
+            // The other matrices, when there, give the windows the worst case of a pair.
+            dataset = ReadDataset(folder, view.CheckedMatrixKind(), observer,
+                                  MatrixSet::ChosenAndPresent);
         } catch (const TessalyError& failure) {
             // Shown while the busy cursor and the progress, if any, are still up.
             view.ShowError(failure.what());

@@ -49,6 +49,18 @@ bool readMatrixFile(Dataset& dataset, MatrixKind kind, LoadObserver& observer) {
     return true;
 }
 
+// Reads the other matrices with the observer's events and its say in abandoning, but without
+// their own progress: what the user waits for is the matrix they chose.
+class ExtraMatrixObserver : public LoadObserver {
+public:
+    explicit ExtraMatrixObserver(LoadObserver& main) : main_(main) {}
+    bool WantsRows() const override { return main_.WantsRows(); }
+    bool RowRead() override { return main_.RowRead(); }
+
+private:
+    LoadObserver& main_;
+};
+
 } // namespace
 
 const char* MatrixFileName(MatrixKind kind) {
@@ -78,6 +90,22 @@ std::optional<Dataset> ReadDataset(const std::string& folder, MatrixKind kind,
     if (matrices == MatrixSet::Chosen)
         return readMatrixFile(dataset, kind, observer) ? std::optional(std::move(dataset))
                                                        : std::nullopt;
+    if (matrices == MatrixSet::ChosenAndPresent) {
+        if (!readMatrixFile(dataset, kind, observer))
+            return std::nullopt;
+        ExtraMatrixObserver extra(observer);
+        for (MatrixKind k : kMatrixKinds) {
+            if (k == kind || !Files().IsFile(folder + MatrixFileName(k)))
+                continue;
+            try {
+                if (!readMatrixFile(dataset, k, extra))
+                    return std::nullopt;
+            } catch (const DataFolderError&) {
+                // The user asked for one matrix only; the others merely add to it.
+            }
+        }
+        return dataset;
+    }
     for (MatrixKind k : kMatrixKinds)
         if (!readMatrixFile(dataset, k, observer))
             return std::nullopt;

@@ -43,11 +43,15 @@ public:
     virtual void ProgressEnded() {}
 };
 
-enum class MatrixSet { Chosen, All };
+// Chosen: the matrix of kind only. All: all three. ChosenAndPresent: the matrix of kind, as
+// Chosen, then each other one that can be read, without progress captions of its own (rows are
+// still reported, so events go on and the load can be abandoned); one that cannot be read is
+// left out.
+enum class MatrixSet { Chosen, All, ChosenAndPresent };
 
-// Reads the descriptor list of folder (ending with "/") and the matrix of kind, or all three
-// matrices. Nothing when the observer abandoned it. Throws DataFolderError, and the descriptor
-// list's own failures (TessalyError).
+// Reads the descriptor list of folder (ending with "/") and the matrices of the set. Nothing when
+// the observer abandoned it. Throws DataFolderError, and the descriptor list's own failures
+// (TessalyError).
 std::optional<Dataset> ReadDataset(const std::string& folder, MatrixKind kind,
                                    LoadObserver& observer, MatrixSet matrices = MatrixSet::Chosen);
 

@@ -28,6 +28,10 @@ public:
     // Takes the dataset and shows the window for it.
     void Open(Dataset dataset);
     const Dataset& CurrentDataset() const { return dataset_; }
+    // The list last shown in the box of kind: its descriptors line by line.
+    const ResultList& ShownList(ResultKind kind) const {
+        return lists_[static_cast<std::size_t>(kind) - 1];
+    }
 
     QPushButton* backButton;
     QComboBox* entropyChoice;

@@ -16,11 +16,13 @@ public:
 
     // Bottom to top.
     CardFrame* frame;
+    // Under the correlation, only with all three matrices: the card grows to hold it.
+    ClickLabel* pairLine;
     ClickLabel* entropyLine;
     ClickLabel* nameLine;
     ClickLabel* correlationLine;
 
-    // Sets the caption and the three lines.
+    // Sets the caption and the three lines, and the pair's line when the report has one.
     void ShowReport(const DetailReport& report);
     // Fills the card, places it just below and right of the pointer and presents it.
     void ShowBeside(const DetailReport& report, const QPoint& pointer);

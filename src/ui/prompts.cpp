@@ -15,6 +15,13 @@ class DialogPrompts : public Prompts {
         box.exec();
     }
 
+    // A chooser answers an empty path when cancelled.
+    static std::optional<QString> Given(const QString& path) {
+        if (path.isEmpty())
+            return std::nullopt;
+        return path;
+    }
+
 public:
     bool AskYesNo(QWidget* parent, const QString& text) override {
         QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
@@ -26,10 +33,17 @@ public:
     }
 
     std::optional<QString> ChooseFolder(QWidget* parent, const QString& title) override {
-        const QString folder = QFileDialog::getExistingDirectory(parent, title);
-        if (folder.isEmpty())
-            return std::nullopt;
-        return folder;
+        return Given(QFileDialog::getExistingDirectory(parent, title));
+    }
+
+    std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title,
+                                          const QString& filter) override {
+        return Given(QFileDialog::getSaveFileName(parent, title, QString(), filter));
+    }
+
+    std::optional<QString> ChooseOpenFile(QWidget* parent, const QString& title,
+                                          const QString& filter) override {
+        return Given(QFileDialog::getOpenFileName(parent, title, QString(), filter));
     }
 
     void ShowError(QWidget* parent, const QString& text) override {

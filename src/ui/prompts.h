@@ -14,6 +14,12 @@ public:
     virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
     // Folder chooser; nothing when the user cancels.
     virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& title) = 0;
+    // File choosers; filter as QFileDialog takes it ("Text (*.txt);;Table (*.tsv)"). Nothing
+    // when the user cancels.
+    virtual std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title,
+                                                  const QString& filter) = 0;
+    virtual std::optional<QString> ChooseOpenFile(QWidget* parent, const QString& title,
+                                                  const QString& filter) = 0;
     // Error box with OK.
     virtual void ShowError(QWidget* parent, const QString& text) = 0;
     // Warning box with OK.

@@ -1,8 +1,12 @@
 #include "ui/viewer.h"
 
+#include "ui/chosen_set_window.h"
 #include "ui/correlation_window.h"
 #include "ui/detail_card.h"
+#include "ui/heatmap_window.h"
 #include "ui/main_window.h"
+#include "ui/search_combo.h"
+#include "ui/set_actions.h"
 #include "ui/startup.h"
 
 #include <QCursor>
@@ -12,16 +16,48 @@ Viewer::Viewer(Settings& settings) {
     main_ = std::make_unique<MainWindow>(settings);
     correlation_ = std::make_unique<CorrelationWindow>();
     card_ = std::make_unique<DetailCard>();
+    chosenSet_ = std::make_unique<ChosenSetWindow>();
+    heatmap_ = std::make_unique<HeatmapWindow>();
 
-    main_->SetHandOver([this](Dataset dataset) { correlation_->Open(std::move(dataset)); });
+    main_->SetHandOver([this](Dataset dataset) {
+        correlation_->Open(std::move(dataset));
+        chosenSet_->SetDataset(&correlation_->CurrentDataset());
+    });
     QObject::connect(
         correlation_.get(), &CorrelationWindow::DetailRequested, card_.get(),
         [this](const DetailReport& report) { card_->ShowBeside(report, QCursor::pos()); });
     QObject::connect(correlation_.get(), &CorrelationWindow::Closed, main_.get(), [this] {
         if (card_->isVisible())
             card_->close();
+        chosenSet_->hide();
+        heatmap_->hide();
         main_->show();
     });
+    wireChosenSet();
+}
+
+void Viewer::wireChosenSet() {
+    auto* actions = new SetActions(*correlation_);
+    ChosenSetWindow* set = chosenSet_.get();
+    QObject::connect(actions, &SetActions::OpenSetRequested, set, [set] {
+        set->show();
+        set->raise();
+    });
+    QObject::connect(actions, &SetActions::AddRequested, set, &ChosenSetWindow::AddDescriptor);
+    QObject::connect(set, &ChosenSetWindow::AddCurrentRequested, set, [this, set] {
+        set->AddDescriptor(correlation_->descriptorChoice->currentIndex());
+    });
+    const auto showMap = [this](const std::vector<std::int32_t>& descriptors,
+                                const QString& caption) {
+        heatmap_->ShowMap(correlation_->CurrentDataset(), descriptors, caption);
+    };
+    QObject::connect(actions, &SetActions::HeatmapRequested, heatmap_.get(), showMap);
+    QObject::connect(set, &ChosenSetWindow::HeatmapRequested, heatmap_.get(),
+                     [showMap](const std::vector<std::int32_t>& descriptors) {
+                         showMap(descriptors, QStringLiteral("Chosen set, ") +
+                                                  QString::number(descriptors.size()) +
+                                                  QStringLiteral(" descriptors"));
+                     });
 }
 
 Viewer::~Viewer() = default;

@@ -3,11 +3,14 @@
 // The three windows of a run, created hidden in the order main window, correlation window,
 // detail card, and wired together: the main window hands its loaded data to the correlation
 // window, which asks the card to show reports and brings the main window back when it closes.
+// The chosen set and heatmap windows work on the correlation window's dataset.
 
 #include <memory>
 
+class ChosenSetWindow;
 class CorrelationWindow;
 class DetailCard;
+class HeatmapWindow;
 class MainWindow;
 class Settings;
 
@@ -22,10 +25,17 @@ public:
     MainWindow& Main() const { return *main_; }
     CorrelationWindow& Correlation() const { return *correlation_; }
     DetailCard& Card() const { return *card_; }
+    ChosenSetWindow& ChosenSet() const { return *chosenSet_; }
+    HeatmapWindow& Heatmap() const { return *heatmap_; }
 
 private:
-    // Destroyed in the reverse order: the card first, the main window last.
+    // Destroyed in the reverse order: the heatmap first, the main window last.
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<CorrelationWindow> correlation_;
     std::unique_ptr<DetailCard> card_;
+    // The chosen set and its picture, beside the correlation window.
+    std::unique_ptr<ChosenSetWindow> chosenSet_;
+    std::unique_ptr<HeatmapWindow> heatmap_;
+
+    void wireChosenSet();
 };

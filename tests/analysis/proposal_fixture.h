@@ -4,8 +4,10 @@
 
 #include "support/temp_dir.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,15 @@
 inline constexpr std::array<const char*, 8> kProposalSymbols{"A", "B", "C", "D",
                                                              "E", "F", "P", "Q"};
 
-inline void WriteProposalFolder(const TempDir& folder) {
+// The descriptor number of one of the symbols above.
+inline std::int32_t ProposalIndex(const char* symbol) {
+    return static_cast<std::int32_t>(
+        std::find(kProposalSymbols.begin(), kProposalSymbols.end(), std::string(symbol)) -
+        kProposalSymbols.begin());
+}
+
+// Into folder, or into its subfolder under (ending with "/").
+inline void WriteProposalFolder(const TempDir& folder, const std::string& under = "") {
     const char* entropies[] = {"0.95\t0.95\t0.95", "0.8\t0.96\t0.8", "0.8\t0.7\t0.9",
                                "0.7\t0.7\t0.7",    "0.35\t0.5\t0.5", "0.34\t0.9\t0.9",
                                "0.1\t0.1\t0.1",    "0.1\t0.1\t0.1"};
@@ -33,7 +43,7 @@ inline void WriteProposalFolder(const TempDir& folder) {
     for (std::size_t d = 0; d < kProposalSymbols.size(); ++d)
         list += std::to_string(d) + "\t" + kProposalSymbols[d] + "\tName of " +
                 kProposalSymbols[d] + "\t" + entropies[d] + "\r\n";
-    folder.write("properties.txt", list);
+    folder.write(under + "properties.txt", list);
 
     struct Entry {
         const char* file;
@@ -60,6 +70,6 @@ inline void WriteProposalFolder(const TempDir& folder) {
                         value = e.value;
                 text += value + (j + 1 < n ? "\t" : "\r\n");
             }
-        folder.write(file, text);
+        folder.write(under + file, text);
     }
 }

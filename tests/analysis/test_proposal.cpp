@@ -1,6 +1,6 @@
 #include "analysis/pair_statistics.h"
 #include "analysis/proposal.h"
-#include "analysis/proposal_fixture.h"
+#include "analysis/proposal_test.h"
 #include "data/dataset_loader.h"
 #include "data/numbers.h"
 
@@ -13,18 +13,8 @@
 
 namespace {
 
-class ProposalRule : public ::testing::Test {
+class ProposalRule : public ProposalFolderTest {
 protected:
-    void SetUp() override {
-        SetDecimalSeparator('.');
-        WriteProposalFolder(folder);
-        data = ReadDataFolder(folder.folder(), MatrixKind::Minimum, MatrixSet::All);
-    }
-    std::int32_t at(const char* symbol) const {
-        return static_cast<std::int32_t>(
-            std::find(kProposalSymbols.begin(), kProposalSymbols.end(), std::string(symbol)) -
-            kProposalSymbols.begin());
-    }
     // "status symbol partner redundancy" per row, the way a reader checks the rule.
     std::vector<std::string> rows(const Proposal& proposal) const {
         std::vector<std::string> out;
@@ -41,9 +31,6 @@ protected:
     ProposalSettings settings(RedundancyMatrix matrix) const {
         return {ReadSingle("0.9"), ReadSingle("0.35"), matrix, {at("Q"), at("P"), at("Q")}};
     }
-
-    TempDir folder;
-    Dataset data;
 };
 
 } // namespace

@@ -374,4 +374,42 @@ TEST(ReadDataFolder, AllThreeMatricesAtOnce) {
     EXPECT_EQ(data.Matrix(MatrixKind::Maximum)(1, 0), ReadSingle("0.3"));
 }
 
+// The chosen matrix is read first, with its progress, then whichever others can be read.
+TEST(ReadDataFolder, ChosenMatrixThenThoseThatArePresent) {
+    struct Captions : LoadObserver {
+        std::vector<std::string> seen;
+        void ProgressStarting(const std::string& caption, std::int32_t) override {
+            seen.push_back(caption);
+        }
+    };
+    TempDir dir;
+    dir.write("properties.txt", DescriptorListText(2));
+    dir.write("corrmat_max.txt", "1\t0.3\n0.3\t1\n");
+    Captions onlyMax;
+    const Dataset one =
+        *ReadDataset(dir.folder(), MatrixKind::Maximum, onlyMax, MatrixSet::ChosenAndPresent);
+    EXPECT_EQ(onlyMax.seen.size(), 1u);
+    EXPECT_TRUE(one.Has(MatrixKind::Maximum));
+    EXPECT_FALSE(one.Has(MatrixKind::Minimum) || one.Has(MatrixKind::Mean));
+
+    dir.write("corrmat_min.txt", "1\t0.1\n0.1\t1\n");
+    dir.write("corrmat_mean.txt", "1\t0.2\n0.2\t1\n");
+    Captions all;
+    const Dataset three =
+        *ReadDataset(dir.folder(), MatrixKind::Maximum, all, MatrixSet::ChosenAndPresent);
+    EXPECT_EQ(all.seen, (std::vector<std::string>{"Loading correlation file: (" + dir.folder() +
+                                                  "corrmat_max.txt)"}));
+    EXPECT_EQ(three.kind, MatrixKind::Maximum);
+    EXPECT_EQ(three.Matrix(MatrixKind::Mean)(1, 0), ReadSingle("0.2"));
+
+    // A mean matrix of the wrong shape is left out; a broken chosen one still fails.
+    dir.write("corrmat_mean.txt", "1\t2\n");
+    const Dataset two =
+        ReadDataFolder(dir.folder(), MatrixKind::Maximum, MatrixSet::ChosenAndPresent);
+    EXPECT_TRUE(two.Has(MatrixKind::Minimum));
+    EXPECT_FALSE(two.Has(MatrixKind::Mean));
+    EXPECT_THROW(ReadDataFolder(dir.folder(), MatrixKind::Mean, MatrixSet::ChosenAndPresent),
+                 DataFolderError);
+}
+
 } // namespace

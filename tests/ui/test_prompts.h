@@ -18,10 +18,12 @@ public:
 
     std::deque<bool> yesNo;                     // then No
     std::deque<std::optional<QString>> folders; // then cancel
+    std::deque<std::optional<QString>> files;   // save and open names, then cancel
     bool goOnAfterFailure = true;
 
     QStringList questions;
     QStringList folderTitles;
+    QStringList fileTitles;
     QStringList errors;
     QStringList warnings;
     QStringList failures;
@@ -30,6 +32,8 @@ public:
     void Clear() {
         yesNo.clear();
         folders.clear();
+        files.clear();
+        fileTitles.clear();
         goOnAfterFailure = true;
         questions.clear();
         folderTitles.clear();
@@ -49,14 +53,15 @@ public:
     }
     std::optional<QString> ChooseFolder(QWidget*, const QString& title) override {
         folderTitles << title;
-        if (folders.empty() || !folders.front()) {
-            if (!folders.empty())
-                folders.pop_front();
-            return std::nullopt;
-        }
-        const QString folder = *folders.front();
-        folders.pop_front();
-        return folder;
+        return Next(folders);
+    }
+    std::optional<QString> ChooseSaveFile(QWidget*, const QString& title, const QString&) override {
+        fileTitles << title;
+        return Next(files);
+    }
+    std::optional<QString> ChooseOpenFile(QWidget*, const QString& title, const QString&) override {
+        fileTitles << title;
+        return Next(files);
     }
     void ShowError(QWidget*, const QString& text) override { errors << text; }
     void ShowWarning(QWidget*, const QString& text) override { warnings << text; }
@@ -66,5 +71,14 @@ public:
     bool AskGoOnAfterFailure(const QString& message) override {
         failures << message;
         return goOnAfterFailure;
+    }
+
+private:
+    static std::optional<QString> Next(std::deque<std::optional<QString>>& answers) {
+        if (answers.empty())
+            return std::nullopt;
+        const std::optional<QString> answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
 };

@@ -10,6 +10,9 @@
 #include "ui/viewer.h"
 #include "widget_driver.h"
 
+#include <QPushButton>
+#include <QRadioButton>
+
 #include <memory>
 
 struct ViewerFixture {
@@ -21,6 +24,14 @@ struct ViewerFixture {
     void Create() {
         QuietOffscreenWarnings();
         viewer = std::make_unique<Viewer>(settings);
+    }
+    // "Continue" on the main window, with the matrix of the given radio button checked: the
+    // data folder the program finds first is data/ beside it.
+    void Continue(QRadioButton* matrix) {
+        viewer->Correlation().close();
+        viewer->Main().show();
+        matrix->setChecked(true);
+        QTest::mouseClick(viewer->Main().continueButton, Qt::LeftButton);
     }
     void HideAll() {
         viewer->Card().hide();

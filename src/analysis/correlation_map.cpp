@@ -1,0 +1,45 @@
+#include "analysis/correlation_map.h"
+
+#include "analysis/clustering.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <unordered_set>
+
+float SignedWorstCorrelation(const Dataset& dataset, std::int32_t a, std::int32_t b) {
+    const auto ua = static_cast<std::size_t>(a);
+    const auto ub = static_cast<std::size_t>(b);
+    const CorrelationMatrix& low = dataset.Matrix(MatrixKind::Minimum);
+    const CorrelationMatrix& high = dataset.Matrix(MatrixKind::Maximum);
+    float worst = low(ua, ub);
+    for (float value : {high(ua, ub), low(ub, ua), high(ub, ua)})
+        if (std::fabs(value) > std::fabs(worst))
+            worst = value;
+    return worst;
+}
+
+CorrelationMap MapCorrelations(const Dataset& dataset, std::vector<std::int32_t> descriptors) {
+    std::unordered_set<std::int32_t> seen;
+    std::erase_if(descriptors, [&seen](std::int32_t d) { return !seen.insert(d).second; });
+    const std::size_t n = descriptors.size();
+    std::vector<float> signedWorst(n * n, 1.0f);
+    std::vector<double> distances(n * n, 0.0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const float r = SignedWorstCorrelation(dataset, descriptors[i], descriptors[j]);
+            signedWorst[i * n + j] = signedWorst[j * n + i] = r;
+            distances[i * n + j] = distances[j * n + i] = 1.0 - std::fabs(static_cast<double>(r));
+        }
+    const Dendrogram tree = AverageLinkage(static_cast<std::int32_t>(n), distances);
+
+    CorrelationMap map;
+    map.values.resize(n * n);
+    for (std::int32_t item : tree.order)
+        map.descriptors.push_back(descriptors[static_cast<std::size_t>(item)]);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            map.values[i * n + j] = signedWorst[static_cast<std::size_t>(tree.order[i]) * n +
+                                                static_cast<std::size_t>(tree.order[j])];
+    return map;
+}

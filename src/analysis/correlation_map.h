@@ -1,0 +1,29 @@
+#pragma once
+
+// The picture of a group of descriptors: their worst-case correlations, ordered so that
+// correlated descriptors sit together.
+
+#include "data/dataset.h"
+
+#include <cstdint>
+#include <vector>
+
+// The worst case with its sign: of min[a][b], max[a][b], min[b][a], max[b][a] the one of
+// largest magnitude, the first in that order among equals. Needs the minimum and maximum
+// matrices.
+float SignedWorstCorrelation(const Dataset& dataset, std::int32_t a, std::int32_t b);
+
+struct CorrelationMap {
+    std::vector<std::int32_t> descriptors; // in picture order, top to bottom, left to right
+    std::vector<float> values;             // row by row in picture order; 1 on the diagonal
+
+    std::int32_t Size() const { return static_cast<std::int32_t>(descriptors.size()); }
+    float At(std::int32_t row, std::int32_t column) const {
+        return values[static_cast<std::size_t>(row) * descriptors.size() +
+                      static_cast<std::size_t>(column)];
+    }
+};
+
+// The descriptors (repeats dropped) in the leaf order of an average-linkage clustering on
+// 1 - |worst case|, with their signed worst cases.
+CorrelationMap MapCorrelations(const Dataset& dataset, std::vector<std::int32_t> descriptors);

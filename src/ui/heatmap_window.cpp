@@ -1,0 +1,60 @@
+#include "ui/heatmap_window.h"
+
+#include "analysis/correlation_map.h"
+#include "analysis/pair_statistics.h"
+#include "ui/display_text.h"
+#include "ui/heatmap_view.h"
+#include "ui/prompts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+HeatmapWindow::HeatmapWindow(QWidget* parent) : QWidget(parent) {
+    setWindowFlags(Qt::Window);
+    setWindowTitle(QStringLiteral("Heatmap"));
+    view = new HeatmapView;
+    scroller = new QScrollArea(this);
+    scroller->setWidget(view);
+    scroller->setWidgetResizable(false);
+    captionLabel = new QLabel(this);
+    captionLabel->setTextFormat(Qt::PlainText);
+    exportButton = new QPushButton(QStringLiteral("Export PNG..."), this);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(captionLabel, 1);
+    bottom->addWidget(exportButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(scroller, 1);
+    layout->addLayout(bottom);
+    resize(640, 600);
+    connect(exportButton, &QPushButton::clicked, this, [this] { ExportPicture(); });
+}
+
+void HeatmapWindow::ShowMap(const Dataset& dataset, const std::vector<std::int32_t>& descriptors,
+                            const QString& caption) {
+    if (!HasAllMatrices(dataset)) {
+        prompts().ShowError(this, QStringLiteral("The heatmap needs all three correlation files."));
+        return;
+    }
+    CorrelationMap map = MapCorrelations(dataset, descriptors);
+    QStringList symbols;
+    for (std::int32_t d : map.descriptors)
+        symbols << ToDisplay(dataset.At(d).symbol);
+    view->SetMap(std::move(map), std::move(symbols));
+    captionLabel->setText(caption + QStringLiteral(" - worst-case correlation, -1 blue to 1 red"));
+    show();
+    raise();
+    activateWindow();
+}
+
+void HeatmapWindow::ExportPicture() {
+    const std::optional<QString> file = prompts().ChooseSaveFile(
+        this, QStringLiteral("Export heatmap"), QStringLiteral("PNG image (*.png)"));
+    if (!file)
+        return;
+    if (!view->Picture().save(*file, "PNG"))
+        prompts().ShowError(this, QStringLiteral("Cannot write the picture to ") + *file);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The heatmap window: a scrollable picture of a group of descriptors' worst-case correlations,
+// ordered by clustering, that can be saved as a PNG file.
+
+#include "data/dataset.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+class HeatmapView;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+class HeatmapWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit HeatmapWindow(QWidget* parent = nullptr);
+
+    // Shows the picture of the descriptors, captioned with what they are.
+    void ShowMap(const Dataset& dataset, const std::vector<std::int32_t>& descriptors,
+                 const QString& caption);
+    // Asks for a file name and writes the whole picture there.
+    void ExportPicture();
+
+    HeatmapView* view;
+    QScrollArea* scroller;
+    QLabel* captionLabel;
+    QPushButton* exportButton;
+};

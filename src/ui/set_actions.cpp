@@ -1,0 +1,93 @@
+#include "ui/set_actions.h"
+
+#include "ui/correlation_window.h"
+#include "ui/display_text.h"
+#include "ui/result_list.h"
+#include "ui/search_combo.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+std::array<ResultListBox*, 3> Boxes(const CorrelationWindow& window) {
+    return {window.positiveList, window.uncorrelatedList, window.negativeList};
+}
+
+} // namespace
+
+SetActions::SetActions(CorrelationWindow& window) : QObject(&window), window_(window) {
+    openSetButton = new QPushButton(QStringLiteral("Chosen set..."), &window);
+    openSetButton->setGeometry(16, 62, 100, 23);
+    connect(openSetButton, &QPushButton::clicked, this, &SetActions::OpenSetRequested);
+    std::vector<QWidget*> sources{window.descriptorChoice};
+    for (ResultListBox* box : Boxes(window))
+        sources.push_back(box);
+    for (QWidget* source : sources) {
+        auto* add = new QAction(QStringLiteral("Add to chosen set\tIns"), source);
+        connect(add, &QAction::triggered, this, [this, source] { addFrom(source); });
+        source->addAction(add);
+        source->setContextMenuPolicy(Qt::ActionsContextMenu);
+        source->installEventFilter(this);
+    }
+    for (ResultListBox* box : Boxes(window)) {
+        auto* heatmap = new QAction(QStringLiteral("Heatmap of this list..."), box);
+        connect(heatmap, &QAction::triggered, this, [this, box] { showHeatmapOf(box); });
+        box->addAction(heatmap);
+    }
+}
+
+bool SetActions::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert) {
+        addFrom(watched);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+std::int32_t SetActions::descriptorOf(QObject* source) const {
+    if (source == window_.descriptorChoice)
+        return window_.descriptorChoice->currentIndex();
+    for (ResultKind kind : kResultKinds) {
+        const ResultListBox* box = Boxes(window_)[static_cast<std::size_t>(kind) - 1];
+        if (box != source)
+            continue;
+        const std::vector<std::int32_t>& shown = window_.ShownList(kind).descriptors;
+        const int row = box->SelectedRow();
+        return row >= 0 && static_cast<std::size_t>(row) < shown.size()
+                   ? shown[static_cast<std::size_t>(row)]
+                   : -1;
+    }
+    return -1;
+}
+
+void SetActions::addFrom(QObject* source) {
+    if (const std::int32_t d = descriptorOf(source); d >= 0)
+        emit AddRequested(d);
+}
+
+void SetActions::showHeatmapOf(QListWidget* list) {
+    for (ResultKind kind : kResultKinds) {
+        if (Boxes(window_)[static_cast<std::size_t>(kind) - 1] != list)
+            continue;
+        const ResultList& shown = window_.ShownList(kind);
+        if (shown.descriptors.empty())
+            return;
+        // The chosen descriptor first, then the list's lines.
+        std::vector<std::int32_t> descriptors{shown.chosen};
+        descriptors.insert(descriptors.end(), shown.descriptors.begin(),
+                           shown.descriptors.begin() +
+                               static_cast<std::ptrdiff_t>(
+                                   std::min(shown.descriptors.size(), kMostInHeatmap - 1)));
+        const QString caption = QString::number(descriptors.size()) +
+                                QStringLiteral(" descriptors: ") +
+                                ToDisplay(window_.CurrentDataset().At(shown.chosen).symbol) +
+                                QStringLiteral(" and its list");
+        emit HeatmapRequested(descriptors, caption);
+    }
+}

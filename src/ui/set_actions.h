@@ -1,0 +1,44 @@
+#pragma once
+
+// What the correlation window offers towards the chosen set and the picture, added from
+// outside it: on each result list a context-menu entry and the Insert key that add the line's
+// descriptor to the set, and an entry for a heatmap of the list; the same entry and key on the
+// descriptor box add the chosen descriptor.
+
+#include <QObject>
+
+#include <cstdint>
+#include <vector>
+
+class CorrelationWindow;
+class QAction;
+class QListWidget;
+class QPushButton;
+
+class SetActions : public QObject {
+    Q_OBJECT
+public:
+    // A list's heatmap shows at most this many of its lines, from the top.
+    static constexpr std::size_t kMostInHeatmap = 300;
+
+    explicit SetActions(CorrelationWindow& window);
+
+    // "Chosen set...", in the free room under the descriptor box.
+    QPushButton* openSetButton;
+
+signals:
+    void OpenSetRequested();
+    void AddRequested(std::int32_t descriptor);
+    void HeatmapRequested(const std::vector<std::int32_t>& descriptors, const QString& caption);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The descriptor on the selected line of the list, or in the descriptor box; -1 for none.
+    std::int32_t descriptorOf(QObject* source) const;
+    void addFrom(QObject* source);
+    void showHeatmapOf(QListWidget* list);
+
+    CorrelationWindow& window_;
+};

@@ -1,0 +1,112 @@
+#include "analysis/proposal_fixture.h"
+#include "data/dataset_loader.h"
+#include "ui/chosen_set_window.h"
+#include "ui/heatmap_view.h"
+#include "ui/heatmap_window.h"
+#include "ui/result_list.h"
+#include "viewer_fixture.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolTip>
+
+// The hand-made proposal folder, all three matrices: D and E meet at 0.93, A and B at -0.92
+// (the worst case keeps its sign), the pairs through A and D at 0.89, F apart from all.
+class TestHeatmap : public QObject {
+    Q_OBJECT
+
+    ViewerFixture run_;
+    enum { A, B, C, D, E, F, P, Q };
+
+    CorrelationWindow* correlation() { return &run_.viewer->Correlation(); }
+    HeatmapWindow* heatmap() { return &run_.viewer->Heatmap(); }
+    HeatmapView* view() { return heatmap()->view; }
+
+    void showSet(std::initializer_list<std::int32_t> members) {
+        for (std::int32_t d : members)
+            run_.viewer->ChosenSet().AddDescriptor(d);
+        QTest::mouseClick(run_.viewer->ChosenSet().heatmapButton, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(heatmap()));
+    }
+
+private slots:
+    void initTestCase() {
+        run_.Create();
+        WriteProposalFolder(run_.exe, "data/");
+        run_.Continue(run_.viewer->Main().minimumChoice);
+        QVERIFY(QTest::qWaitForWindowExposed(correlation()));
+    }
+
+    void cleanup() {
+        QVERIFY2(run_.prompts.failures.isEmpty(), qPrintable(run_.prompts.failures.join('\n')));
+        run_.prompts.Clear();
+        heatmap()->hide();
+    }
+
+    void theChosenSetIsOrderedByClusteringAndShowsEachPairOnHover() {
+        showSet({A, D, F, B, E});
+        QCOMPARE(view()->Symbols(), (QStringList{"A", "B", "D", "E", "F"}));
+        QVERIFY(heatmap()->captionLabel->text().startsWith("Chosen set, 5 descriptors"));
+
+        const QPoint aWithB = view()->CellCentre(0, 1);
+        heatmap()->scroller->ensureVisible(aWithB.x(), aWithB.y());
+        // A pointer move as the window system delivers it; QTest's move only sets the cursor.
+        QMouseEvent move(QEvent::MouseMove, aWithB, view()->mapToGlobal(aWithB), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view(), &move);
+        QTRY_COMPARE(view()->HoverText(), QString("A / B: -0.920"));
+        QTRY_COMPARE(QToolTip::text(), QString("A / B: -0.920"));
+        QCOMPARE(view()->TextAt(view()->CellCentre(3, 2)), QString("E / D: 0.930"));
+        QCOMPARE(view()->TextAt(view()->CellCentre(4, 4)), QString("F / F: 1.000"));
+        QCOMPARE(view()->TextAt({1, 1}), QString());
+
+        // Colours from blue at -1 through white to red at 1.
+        const QImage picture = view()->Picture();
+        QCOMPARE(picture.size(), view()->size());
+        QCOMPARE(QColor(picture.pixel(aWithB)), HeatmapView::ColourOf(-0.92f));
+        QCOMPARE(QColor(picture.pixel(view()->CellCentre(4, 4))), QColor(255, 0, 0));
+        QCOMPARE(HeatmapView::ColourOf(-1.0f), QColor(0, 0, 255));
+        QCOMPARE(HeatmapView::ColourOf(0.0f), QColor(255, 255, 255));
+        // The labels are wide enough for the symbols, and the cells for a line of text.
+        QVERIFY(HeatmapView::kCell >= view()->fontMetrics().height());
+    }
+
+    void exportWritesTheWholePicture() {
+        showSet({A, B, C});
+        TempDir files;
+        const QString file = QString::fromStdString(files.folder() + "map.png");
+        run_.prompts.files = {std::nullopt, file};
+        QTest::mouseClick(heatmap()->exportButton, Qt::LeftButton);
+        QVERIFY(!QFile::exists(file));
+        QTest::mouseClick(heatmap()->exportButton, Qt::LeftButton);
+        QCOMPARE(run_.prompts.fileTitles, (QStringList{"Export heatmap", "Export heatmap"}));
+        QImage saved;
+        QVERIFY(saved.load(file, "PNG"));
+        QCOMPARE(saved.size(), view()->sizeHint());
+        QCOMPARE(saved, view()->Picture().convertToFormat(saved.format()));
+
+        run_.prompts.files = {QString::fromStdString(files.folder() + "no/such/folder/map.png")};
+        QTest::mouseClick(heatmap()->exportButton, Qt::LeftButton);
+        QCOMPARE(run_.prompts.errors.size(), 1);
+    }
+
+    void aListCanBeShownToo() {
+        ResultListBox* list = correlation()->uncorrelatedList;
+        QAction* show = nullptr;
+        for (QAction* action : list->actions())
+            if (action->text() == "Heatmap of this list...")
+                show = action;
+        QVERIFY(show);
+        show->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(heatmap()));
+        QCOMPARE(view()->Map().Size(), list->count() + 1);
+        QVERIFY(view()->Symbols().contains("A"));
+    }
+};
+
+TESSALY_OFFSCREEN_TEST_MAIN(TestHeatmap)
+#include "test_heatmap.moc"
