@@ -1,3 +1,4 @@
+// The correlation window's title and entropy caption.
 #include "analysis/captions.h"
 
 #include "data/numbers.h"

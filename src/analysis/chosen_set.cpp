@@ -1,3 +1,4 @@
+// The chosen set: members, pins, worst cases to the rest, and the proposal around the pins.
 #include "analysis/chosen_set.h"
 
 #include "analysis/pair_statistics.h"

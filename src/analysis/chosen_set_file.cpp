@@ -1,3 +1,4 @@
+// Set files: one symbol per line, or the table with the proposal's reasons.
 #include "analysis/chosen_set_file.h"
 
 #include "analysis/pair_statistics.h"

@@ -1,3 +1,4 @@
+// Average-linkage clustering by nearest-neighbour chains, and its leaf order.
 #include "analysis/clustering.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The heatmap's values: signed worst cases, ordered by clustering on 1 - |r|.
 #include "analysis/correlation_map.h"
 
 #include "analysis/clustering.h"

@@ -1,3 +1,4 @@
+// The detail card's texts on one line of a result list.
 #include "analysis/detail_report.h"
 
 #include "analysis/pair_statistics.h"

@@ -1,3 +1,4 @@
+// Worst case, spread and redundancy of a pair over the three matrices.
 #include "analysis/pair_statistics.h"
 
 #include "data/numbers.h"

@@ -1,3 +1,4 @@
+// The proposal of a non-redundant set: pins first, then candidates by entropy.
 #include "analysis/proposal.h"
 
 #include <algorithm>

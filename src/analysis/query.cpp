@@ -1,3 +1,4 @@
+// The three result lists of one descriptor as tessaly-query prints them.
 #include "analysis/query.h"
 
 #include "analysis/selection.h"

@@ -1,3 +1,4 @@
+// Which descriptors pass a threshold for a chosen one, their display order and lines.
 #include "analysis/selection.h"
 
 #include "data/numbers.h"

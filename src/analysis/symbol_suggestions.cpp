@@ -1,3 +1,4 @@
+// The closest symbols to one that is not in the descriptor list.
 #include "analysis/symbol_suggestions.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The fixed choices of the threshold selectors and their defaults.
 #include "analysis/thresholds.h"
 
 #include "data/numbers.h"

@@ -1,3 +1,4 @@
+// Large zero-initialised arrays from fresh pages, huge pages where the system has them.
 #include "builder/big_buffer.h"
 
 #include <cstdint>

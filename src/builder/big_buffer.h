@@ -1,5 +1,7 @@
 #pragma once
 
+// Large arrays for the builder, allocated straight from the system.
+
 #include <cstddef>
 #include <new>
 #include <utility>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The command line of tessaly-build.
+
 #include "builder/data_builder.h"
 
 #include <iosfwd>

@@ -1,3 +1,4 @@
+// about.txt and build-report.tsv: what a data folder tells about itself.
 #include "builder/build_report.h"
 
 #include "builder/data_folder_writer.h"

@@ -1,3 +1,4 @@
+// Minimum, mean and maximum over the datasets of every pair's correlation.
 #include "builder/correlation.h"
 
 #include "builder/descriptor_screen.h"

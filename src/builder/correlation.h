@@ -1,5 +1,7 @@
 #pragma once
 
+// The correlation step of a build.
+
 #include "builder/descriptor_table.h"
 #include "builder/pairwise_sums.h"
 #include "builder/progress.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Writing a data folder and replacing an old one all or nothing.
+
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,3 +1,4 @@
+// Splitting the molecules into datasets, round-robin or at random.
 #include "builder/dataset_split.h"
 
 #include <algorithm>

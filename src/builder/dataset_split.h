@@ -1,5 +1,7 @@
 #pragma once
 
+// How the molecules are split into datasets.
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>

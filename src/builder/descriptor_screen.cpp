@@ -1,3 +1,4 @@
+// Which descriptors are kept: present, spread and not constant in every dataset.
 #include "builder/descriptor_screen.h"
 
 #include "builder/parallel.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Screening the descriptors of a build.
+
 #include "builder/descriptor_table.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Reading a whole descriptor table into memory (the in-memory path and its tests).
 #include "builder/descriptor_table.h"
 
 #include "builder/table_reader.h"

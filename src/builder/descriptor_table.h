@@ -1,5 +1,7 @@
 #pragma once
 
+// A descriptor table held in memory.
+
 #include "builder/big_buffer.h"
 #include "builder/progress.h"
 

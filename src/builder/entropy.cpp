@@ -1,3 +1,4 @@
+// Standardized entropies from per-dataset histograms.
 #include "builder/entropy.h"
 
 #include "builder/parallel.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The standardized entropy of a descriptor.
+
 #include "builder/descriptor_screen.h"
 #include "builder/descriptor_table.h"
 

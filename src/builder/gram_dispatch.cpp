@@ -1,3 +1,4 @@
+// Picks the Gram kernel compiled for the processor the build runs on.
 #include "builder/gram_kernel.h"
 
 namespace tessaly::gram {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The dense products of the correlation step.
+
 #include <cstddef>
 
 // Dense products behind the correlation step, on column-major double matrices with leading

@@ -1,3 +1,4 @@
+// Reading full names by symbol from a names file.
 #include "builder/names_file.h"
 
 #include "data/errors.h"

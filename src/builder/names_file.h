@@ -1,5 +1,7 @@
 #pragma once
 
+// The names file of tessaly-build.
+
 #include <map>
 #include <string>
 #include <string_view>

@@ -1,3 +1,4 @@
+// Per-dataset sums of every pair over the rows both have, batch by batch.
 #include "builder/pairwise_sums.h"
 
 #include "builder/gram_kernel.h"

@@ -1,3 +1,4 @@
+// Running a loop on the builder's worker threads.
 #include "builder/parallel.h"
 
 #include <algorithm>

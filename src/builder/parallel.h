@@ -1,5 +1,7 @@
 #pragma once
 
+// The builder's worker threads.
+
 #include <cstddef>
 #include <functional>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Progress lines of a build.
+
 #include <functional>
 #include <string>
 

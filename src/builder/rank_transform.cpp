@@ -1,3 +1,4 @@
+// Ranks within a dataset for Spearman correlations, ties given their mean rank.
 #include "builder/rank_transform.h"
 
 #include "builder/parallel.h"

@@ -1,3 +1,4 @@
+// Reading a descriptor table in bounded chunks, parsed on every thread.
 #include "builder/table_reader.h"
 
 #include "builder/parallel.h"
