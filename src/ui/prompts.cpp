@@ -32,6 +32,15 @@ public:
         return folder;
     }
 
+    std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title,
+                                          const QString& suggested) override {
+        const QString file = QFileDialog::getSaveFileName(
+            parent, title, suggested, QObject::tr("Tab-separated values (*.tsv);;All files (*)"));
+        if (file.isEmpty())
+            return std::nullopt;
+        return file;
+    }
+
     void ShowError(QWidget* parent, const QString& text) override {
         showMessage(QMessageBox::Critical, parent, text);
     }

@@ -14,6 +14,10 @@ public:
     virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
     // Folder chooser; nothing when the user cancels.
     virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& title) = 0;
+    // File chooser for saving, starting at suggested (a name or a path); nothing when the user
+    // cancels. The chooser itself asks before an existing file is replaced.
+    virtual std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title,
+                                                  const QString& suggested) = 0;
     // Error box with OK.
     virtual void ShowError(QWidget* parent, const QString& text) = 0;
     // Warning box with OK.

@@ -16,12 +16,14 @@ public:
     TestPrompts(const TestPrompts&) = delete;
     TestPrompts& operator=(const TestPrompts&) = delete;
 
-    std::deque<bool> yesNo;                     // then No
-    std::deque<std::optional<QString>> folders; // then cancel
+    std::deque<bool> yesNo;                       // then No
+    std::deque<std::optional<QString>> folders;   // then cancel
+    std::deque<std::optional<QString>> saveFiles; // then cancel
     bool goOnAfterFailure = true;
 
     QStringList questions;
     QStringList folderTitles;
+    QStringList saveSuggestions; // the name offered, per save chooser
     QStringList errors;
     QStringList warnings;
     QStringList failures;
@@ -30,6 +32,8 @@ public:
     void Clear() {
         yesNo.clear();
         folders.clear();
+        saveFiles.clear();
+        saveSuggestions.clear();
         goOnAfterFailure = true;
         questions.clear();
         folderTitles.clear();
@@ -49,14 +53,12 @@ public:
     }
     std::optional<QString> ChooseFolder(QWidget*, const QString& title) override {
         folderTitles << title;
-        if (folders.empty() || !folders.front()) {
-            if (!folders.empty())
-                folders.pop_front();
-            return std::nullopt;
-        }
-        const QString folder = *folders.front();
-        folders.pop_front();
-        return folder;
+        return takeFront(folders);
+    }
+    std::optional<QString> ChooseSaveFile(QWidget*, const QString&,
+                                          const QString& suggested) override {
+        saveSuggestions << suggested;
+        return takeFront(saveFiles);
     }
     void ShowError(QWidget*, const QString& text) override { errors << text; }
     void ShowWarning(QWidget*, const QString& text) override { warnings << text; }
@@ -66,5 +68,18 @@ public:
     bool AskGoOnAfterFailure(const QString& message) override {
         failures << message;
         return goOnAfterFailure;
+    }
+
+private:
+    // The next queued answer; an empty queue cancels.
+    static std::optional<QString> takeFront(std::deque<std::optional<QString>>& answers) {
+        if (answers.empty())
+            return std::nullopt;
+        const bool given = answers.front().has_value();
+        const QString answer = given ? *answers.front() : QString();
+        answers.pop_front();
+        if (!given)
+            return std::nullopt;
+        return answer;
     }
 };
