@@ -63,6 +63,15 @@ std::string ListTsv(const Dataset& dataset, const ResultList& list,
     return out;
 }
 
+std::string ListFileName(const Dataset& dataset, const ResultList& list) {
+    std::string symbol =
+        list.chosen >= 0 && list.chosen < dataset.Count() ? dataset.At(list.chosen).symbol : "";
+    std::replace_if(
+        symbol.begin(), symbol.end(),
+        [](char c) { return c == '/' || c == '\\' || c == ' ' || c == '\t'; }, '_');
+    return symbol + "-" + ResultKindName(list.kind) + ".tsv";
+}
+
 std::string ListCountCaption(ResultKind kind, std::size_t shown, std::size_t candidates,
                              const std::string& corrThreshold,
                              const std::string& entropyThreshold) {

@@ -20,6 +20,10 @@ std::string ListLinesText(const ResultList& list, const std::vector<std::int32_t
 std::string ListTsv(const Dataset& dataset, const ResultList& list,
                     const std::vector<std::int32_t>& rows);
 
+// "X0-negative.tsv": the name a saved list is offered under, the chosen descriptor's symbol
+// with blanks and path separators made "_".
+std::string ListFileName(const Dataset& dataset, const ResultList& list);
+
 // "4 of 11 pass correlation >= 0.90": how many of the other descriptors the list holds and the
 // test they pass, in the threshold texts as chosen; a non-zero entropy threshold is named too
 // ("..., std. entropy >= 0.3").

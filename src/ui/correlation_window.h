@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class DescriptorFinder;
 class QComboBox;
@@ -90,5 +91,7 @@ private:
     Dataset dataset_;
     std::array<ResultList, 3> lists_; // by result kind, as shown
     std::array<ResultListActions*, 3> actions_{};
+    std::vector<int> symbolWidths_; // by descriptor, in the lists' font: finds the widest line
+
     GrowingLayout layout_{QSize(570, 508)};
 };

@@ -37,23 +37,27 @@ int ResultListBox::SelectedRow() const {
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
-void ResultListBox::SetLines(const QStringList& lines) {
+void ResultListBox::SetLines(const QStringList& lines, int widestRow) {
     clear();
     addItems(lines);
     if (lines.isEmpty())
         return;
     const QFontMetrics metrics(font());
     int widest = 0;
-    for (const QString& line : lines)
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    // The uniform size is taken from the first line: give it the widest line's width plus the
-    // delegate's own margins.
+    if (widestRow >= 0 && widestRow < lines.size()) {
+        // The caller knows the longest line; a sign's width covers the numbers' differences.
+        widest = metrics.horizontalAdvance(lines[widestRow]) + metrics.horizontalAdvance(u'-');
+    } else {
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    // Every line gets the widest line's width plus the delegate's own margins, through the grid:
+    // with uniform sizes the view would otherwise size every line as the first.
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    const QModelIndex first = model()->index(0, 0);
-    const QSize natural = itemDelegate()->sizeHint(option, first);
+    const QSize natural = itemDelegate()->sizeHint(option, model()->index(0, 0));
     const int margins = natural.width() - metrics.horizontalAdvance(lines.first());
-    item(0)->setSizeHint(QSize(widest + std::max(0, margins), natural.height()));
+    setGridSize(QSize(widest + std::max(0, margins), natural.height()));
 }
 
 void ResultListBox::SetCount(const QString& count) {

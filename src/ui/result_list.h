@@ -8,8 +8,8 @@ class QLabel;
 // A result list box: unsorted, one selected line at most. A left double-click on a line, or
 // Return, Enter or Space on the current line, chooses that line; a double-click below the last
 // line chooses nothing and changes nothing. Every line is as wide as the widest one, so a long
-// line is read in full by scrolling. A small count line sits in the box's bottom area, below
-// the lines.
+// line is read in full by scrolling or by widening the box. A small count line sits in the box's
+// bottom area, below the lines.
 class ResultListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -17,8 +17,9 @@ public:
 
     // The selected row, or -1 when no line is selected.
     int SelectedRow() const;
-    // Replaces the lines.
-    void SetLines(const QStringList& lines);
+    // Replaces the lines. widestRow, when known, is the line with the widest text; otherwise
+    // every line is measured.
+    void SetLines(const QStringList& lines, int widestRow = -1);
     // The count line under the lines.
     void SetCount(const QString& count);
     QLabel* countLabel;

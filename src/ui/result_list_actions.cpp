@@ -18,29 +18,6 @@ namespace {
 
 const char* const kTsvType = "text/tab-separated-values";
 
-const char* KindName(ResultKind kind) {
-    switch (kind) {
-    case ResultKind::Positive:
-        return "positive";
-    case ResultKind::Uncorrelated:
-        return "uncorrelated";
-    case ResultKind::Negative:
-        break;
-    }
-    return "negative";
-}
-
-// "X0-positive.tsv": the chosen descriptor and the list, without characters a file name lacks.
-QString SuggestedName(const Dataset& dataset, const ResultList& list) {
-    QString symbol = list.chosen >= 0 && list.chosen < dataset.Count()
-                         ? ToDisplay(dataset.At(list.chosen).symbol)
-                         : QString();
-    for (QChar& c : symbol)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.isSpace())
-            c = QLatin1Char('_');
-    return symbol + QLatin1Char('-') + QLatin1String(KindName(list.kind)) + QLatin1String(".tsv");
-}
-
 } // namespace
 
 ResultListActions::ResultListActions(ResultListBox* box, const Dataset& dataset,
@@ -88,8 +65,8 @@ void ResultListActions::copy(bool asText, bool allRows) {
 }
 
 void ResultListActions::save() {
-    const std::optional<QString> file =
-        prompts().ChooseSaveFile(box_->window(), tr("Save list"), SuggestedName(dataset_, list_));
+    const std::optional<QString> file = prompts().ChooseSaveFile(
+        box_->window(), tr("Save list"), ToDisplay(ListFileName(dataset_, list_)));
     if (!file)
         return;
     const std::string path = FromDisplay(*file);

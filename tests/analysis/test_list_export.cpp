@@ -30,6 +30,15 @@ TEST(ListExport, TsvKeepsFourFieldsAndTheLinesCorrelation) {
                                            "X3\t0.9000\t0.5000\t\n");
 }
 
+TEST(ListExport, FileNames) {
+    Dataset data = SelectionFixture();
+    EXPECT_EQ(ListFileName(data, Recompute(data, ResultKind::Uncorrelated, "0.10")),
+              "X0-uncorrelated.tsv");
+    data.descriptors[0].symbol = "a/b c\\d";
+    EXPECT_EQ(ListFileName(data, Recompute(data, ResultKind::Negative, "-0.90")),
+              "a_b_c_d-negative.tsv");
+}
+
 TEST(ListExport, CountCaptions) {
     struct Case {
         ResultKind kind;

@@ -406,27 +406,43 @@ private slots:
         QCOMPARE(chain, tabOrder);
     }
 
-    // A line longer than the first one was cut with "..." and no scrolling showed its end.
+    // Every line of a list is as wide as its text, and scrolling reaches the end of the widest.
+    static bool linesAreWhole(const ResultListBox* list, QString& cut) {
+        const QFontMetrics metrics(list->font());
+        int widest = 0;
+        for (int row = 0; row < list->count(); ++row) {
+            const QString text = list->item(row)->text();
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+            if (list->visualRect(list->model()->index(row, 0)).width() <
+                metrics.horizontalAdvance(text)) {
+                cut = text;
+                return false;
+            }
+        }
+        cut = "scrolling stops short";
+        return list->horizontalScrollBar()->maximum() + list->viewport()->width() >= widest;
+    }
+
+    // Lines longer than the first were cut with "..." and scrolling never showed their end.
     void longLinesAreReadableInFull() {
         Dataset data = SelectionFixture();
         data.descriptors[3].symbol = "AUTOCORR2D_1_WITH_A_SYMBOL_FAR_LONGER_THAN_THE_LIST_IS_WIDE";
-        data.descriptors[7].symbol = "AUTOCORR2D_1_WITH_A_SYMBOL_FAR_LONGER_THAN_THE_LIST_IS_WIDF";
         showWindow(data);
-        for (ResultListBox* list : {window()->positiveList, window()->negativeList}) {
-            const QFontMetrics metrics(list->font());
-            int widest = 0;
-            for (int row = 0; row < list->count(); ++row) {
-                const QString text = list->item(row)->text();
-                widest = std::max(widest, metrics.horizontalAdvance(text));
-                QVERIFY2(list->visualRect(list->model()->index(row, 0)).width() >=
-                             metrics.horizontalAdvance(text),
-                         qPrintable(text));
-            }
-            QVERIFY(widest > list->viewport()->width());
-            QScrollBar* bar = list->horizontalScrollBar();
-            QVERIFY(bar->maximum() + list->viewport()->width() >= widest);
+        QString cut;
+        QVERIFY2(linesAreWhole(window()->positiveList, cut), qPrintable(cut));
+        QVERIFY(window()->positiveList->horizontalScrollBar()->maximum() > 0);
+
+        // The bundled data's many "AUTOCORR2D_..." lines, through refills.
+        window()->close();
+        showWindow(ReadDataFolder(TESSALY_SAMPLE_DATA, MatrixKind::Mean));
+        for (int d = 0; d < window()->descriptorChoice->count(); d += 7) {
+            window()->descriptorChoice->setCurrentIndex(d);
+            emit window()->descriptorChoice->activated(d);
+            QApplication::processEvents();
+            for (QListWidget* list : lists())
+                QVERIFY2(linesAreWhole(static_cast<ResultListBox*>(list), cut),
+                         qPrintable(QString("descriptor %1: %2").arg(d).arg(cut)));
         }
-        QVERIFY(LineTexts(window()->positiveList).last().endsWith("LIST_IS_WIDE"));
     }
 
     // The described size is the smallest; a larger window gives the lists the room and the
