@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QComboBox>
 
+#include <string>
+#include <utility>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -16,10 +19,17 @@ namespace {
 // A user's choice of descriptor in the shown correlation window: labels set, the three kinds
 // computed and the three real list boxes refilled. With "paint", the pending layout and painting
 // of the window are included as well.
-void WindowRecompute(benchmark::State& state, const ThresholdSet& thresholds, bool paint) {
+void WindowRecompute(benchmark::State& state, const ThresholdSet& thresholds, bool paint,
+                     bool longSymbols = false) {
     const int n = static_cast<int>(state.range(0));
+    Dataset data = SyntheticDataset(n);
+    // Symbols as long as the longest real ones, and of varied length, so every refill measures
+    // the widest line.
+    if (longSymbols)
+        for (Descriptor& d : data.descriptors)
+            d.symbol = "AUTOCORR2D_" + d.symbol + std::string(d.symbol.size() * 7, 'X');
     CorrelationWindow window;
-    window.Open(SyntheticDataset(n));
+    window.Open(std::move(data));
     QApplication::processEvents();
     window.positiveChoice->setCurrentIndex(thresholds.positiveItem);
     window.uncorrelatedChoice->setCurrentIndex(thresholds.uncorrelatedItem);
@@ -52,10 +62,21 @@ void BM_WindowRecomputeAndPaint_Default(benchmark::State& state) {
 void BM_WindowRecomputeAndPaint_Widest(benchmark::State& state) {
     WindowRecompute(state, kWidestThresholds, true);
 }
+void BM_WindowRecompute_WidestLongSymbols(benchmark::State& state) {
+    WindowRecompute(state, kWidestThresholds, false, true);
+}
+void BM_WindowRecomputeAndPaint_WidestLongSymbols(benchmark::State& state) {
+    WindowRecompute(state, kWidestThresholds, true, true);
+}
 BENCHMARK(BM_WindowRecompute_Default)->Arg(735)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowRecompute_Widest)->Arg(735)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowRecomputeAndPaint_Default)->Arg(735)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowRecomputeAndPaint_Widest)->Arg(735)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowRecompute_WidestLongSymbols)->Arg(735)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowRecomputeAndPaint_WidestLongSymbols)
+    ->Arg(735)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

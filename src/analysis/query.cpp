@@ -6,22 +6,6 @@
 
 #include <cstddef>
 
-namespace {
-
-const char* kindName(ResultKind kind) {
-    switch (kind) {
-    case ResultKind::Positive:
-        return "positive";
-    case ResultKind::Uncorrelated:
-        return "uncorrelated";
-    case ResultKind::Negative:
-        break;
-    }
-    return "negative";
-}
-
-} // namespace
-
 std::optional<std::int32_t> FindDescriptor(const Dataset& dataset, std::string_view symbol) {
     for (std::int32_t d = 0; d < dataset.Count(); ++d)
         if (dataset.At(d).symbol == symbol)
@@ -37,7 +21,7 @@ std::string RunQuery(const Dataset& dataset, std::int32_t chosen, const Threshol
     for (ResultKind kind : kResultKinds) {
         const ResultList list =
             SelectResults(dataset, chosen, kind, thresholds.entropy, thresholds.For(kind));
-        const std::string name = kindName(kind);
+        const std::string name = ResultKindName(kind);
         if (format == QueryFormat::Lines) {
             out += "[" + name + "]\n";
             for (const std::string& line : list.lines)

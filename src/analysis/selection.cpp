@@ -79,3 +79,15 @@ ResultList SelectResults(const Dataset& dataset, std::int32_t chosen, ResultKind
         dataset, chosen, kind,
         ComputeSelection(dataset, chosen, kind, entropyThreshold, corrThreshold));
 }
+
+const char* ResultKindName(ResultKind kind) {
+    switch (kind) {
+    case ResultKind::Positive:
+        return "positive";
+    case ResultKind::Uncorrelated:
+        return "uncorrelated";
+    case ResultKind::Negative:
+        break;
+    }
+    return "negative";
+}

@@ -19,6 +19,9 @@ enum class ResultKind {
 inline constexpr std::array<ResultKind, 3> kResultKinds{
     ResultKind::Positive, ResultKind::Uncorrelated, ResultKind::Negative};
 
+// "positive", "uncorrelated" or "negative".
+const char* ResultKindName(ResultKind kind);
+
 struct ResultList {
     ResultKind kind = ResultKind::Positive;
     std::int32_t chosen = 0;               // the descriptor the list is about

@@ -1,5 +1,6 @@
 #include "app/interactive_load.h"
 
+#include "app/recent_folders.h"
 #include "app/settings.h"
 #include "app/settings_location.h"
 #include "data/errors.h"
@@ -25,19 +26,9 @@ std::string rememberedFolder(const Settings& settings) {
                                                      : settings.dataFolder);
 }
 
-// Remembered at once: a later failure of the load does not undo it. A folder that cannot be
-// remembered is used all the same, and the user is told.
-void remember(Settings& settings, LoadView& view, const std::string& folder,
-              std::string& givenFolder) {
-    settings.dataFolder = folder;
-    givenFolder.clear();
-    try {
-        settings.Save();
-    } catch (const TessalyError& failure) {
-        view.ShowWarning("The data folder (" + folder +
-                         ") is used now but cannot be remembered for the next start.\n" +
-                         failure.what());
-    }
+// A folder picked in this run that could not be saved counts as remembered.
+bool rememberedSomething(const Settings& settings) {
+    return Files().IsFile(settings.configFile) || settings.dataFolder != settings.ProgramFolder();
 }
 
 // The user is asked for another folder while the descriptor list is not found in folder.
@@ -51,7 +42,7 @@ std::string settleDataFolder(Settings& settings, LoadView& view, std::string fol
         if (const std::optional<std::string> chosen = view.ChooseFolder())
             folder = withDelimiter(*chosen);
         if (Files().IsFile(folder + kDescriptorListFile))
-            remember(settings, view, folder, givenFolder);
+            ChangeDataFolder(settings, view, folder, givenFolder);
     }
     return folder;
 }
@@ -99,11 +90,29 @@ private:
 
 } // namespace
 
+// Remembered at once: a later failure of the load does not undo it. A folder that cannot be
+// remembered is used all the same, and the user is told.
+void ChangeDataFolder(Settings& settings, LoadView& view, const std::string& chosen,
+                      std::string& givenFolder) {
+    const std::string folder = withDelimiter(chosen);
+    // The folder left behind is offered again, unless it was only the default.
+    std::string previous = givenFolder;
+    if (previous.empty() && rememberedSomething(settings))
+        previous = rememberedFolder(settings);
+    settings.recentFolders = AfterFolderChange(settings.recentFolders, previous, folder);
+    settings.dataFolder = folder;
+    givenFolder.clear();
+    try {
+        settings.Save();
+    } catch (const TessalyError& failure) {
+        view.ShowWarning("The data folder (" + folder +
+                         ") is used now but cannot be remembered for the next start.\n" +
+                         failure.what());
+    }
+}
+
 std::string StartingDataFolder(const Settings& settings, const std::string& givenFolder) {
-    // A folder picked in this run that could not be saved counts as remembered.
-    const bool remembered =
-        Files().IsFile(settings.configFile) || settings.dataFolder != settings.ProgramFolder();
-    return FirstDataFolder(givenFolder, remembered, rememberedFolder(settings),
+    return FirstDataFolder(givenFolder, rememberedSomething(settings), rememberedFolder(settings),
                            [](const std::string& candidate) {
                                return Files().IsFile(candidate + kDescriptorListFile);
                            });
@@ -137,7 +146,7 @@ LoadOutcome LoadData(Settings& settings, LoadView& view, std::string& givenFolde
                 return LoadOutcome::Failed;
             folder = withDelimiter(*chosen);
             if (Files().IsFile(folder + kDescriptorListFile))
-                remember(settings, view, folder, givenFolder);
+                ChangeDataFolder(settings, view, folder, givenFolder);
             continue;
         }
         if (!dataset) {

@@ -51,6 +51,12 @@ enum class LoadOutcome { HandedOver, Failed, Abandoned };
 // command line, is read before the remembered one and never saved; a folder the user picks
 // replaces it for good.
 LoadOutcome LoadData(Settings& settings, LoadView& view, std::string& givenFolder);
+// Makes folder the data folder for good, as a folder picked during a load is: remembered in the
+// settings at once (a failure to save is shown as a warning and the folder used all the same),
+// the folder left behind put first among the recent ones, and givenFolder cleared. A "/" is
+// added to the folder when it lacks one.
+void ChangeDataFolder(Settings& settings, LoadView& view, const std::string& folder,
+                      std::string& givenFolder);
 // The folder a load reads first, before any question: see FirstDataFolder.
 std::string StartingDataFolder(const Settings& settings, const std::string& givenFolder);
 LoadOutcome LoadData(Settings& settings, LoadView& view);

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "app/ini_file.h"
+#include "app/recent_folders.h"
 #include "data/errors.h"
 #include "data/file_access.h"
 
@@ -45,9 +46,12 @@ void Settings::Load() {
     // An unreadable file leaves the default, as an absent one does.
     if (!readSettingsText(configFile, text)) {
         dataFolder = executableFolder_;
+        recentFolders.clear();
         return;
     }
-    dataFolder = IniFile::Parse(text).Read(kSection, kKey, executableFolder_);
+    const IniFile ini = IniFile::Parse(text);
+    dataFolder = ini.Read(kSection, kKey, executableFolder_);
+    recentFolders = ReadRecentFolders(ini);
 }
 
 void Settings::Save() {
@@ -56,6 +60,7 @@ void Settings::Save() {
         throw TessalyError("Unable to open file \"" + configFile + "\"");
     IniFile ini = IniFile::Parse(text);
     ini.Write(kSection, kKey, dataFolder);
+    WriteRecentFolders(ini, recentFolders);
     // The user's configuration folder may not exist yet; a failure shows in the write.
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(configFile).parent_path(), ignored);

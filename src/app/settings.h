@@ -1,9 +1,11 @@
 #pragma once
 
-// The one remembered setting: the data folder, kept in "Tessaly.ini" beside the executable, or
-// in the user's configuration folder when the program's folder cannot hold it.
+// The remembered settings: the data folder and the folders used before it, kept in "Tessaly.ini"
+// beside the executable, or in the user's configuration folder when the program's folder cannot
+// hold it.
 
 #include <string>
+#include <vector>
 
 class Settings {
 public:
@@ -16,6 +18,7 @@ public:
 
     std::string configFile;
     std::string dataFolder;
+    std::vector<std::string> recentFolders; // latest first, see recent_folders.h
 
     // The executable's folder given at construction: the data folder when none is remembered.
     const std::string& ProgramFolder() const { return executableFolder_; }

@@ -2,21 +2,26 @@
 
 // The correlation window: the descriptor and threshold selectors and the three result lists of
 // the dataset it was opened with. Every showing starts again from the first descriptor and the
-// default thresholds.
+// default thresholds. Drawn at 570 x 508, its smallest size; when enlarged the lists take the
+// room.
 
 #include "analysis/detail_report.h"
 #include "analysis/selection.h"
 #include "data/dataset.h"
+#include "ui/growing_layout.h"
 
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+class DescriptorFinder;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class ResultListActions;
 class ResultListBox;
 class SearchComboBox;
 
@@ -52,20 +57,29 @@ public:
     ResultListBox* positiveList;
     ResultListBox* uncorrelatedList;
     ResultListBox* negativeList;
+    DescriptorFinder* descriptorFinder; // finds a descriptor by a part of its symbol or name
+
+    // Copy and save of a list (its context menu).
+    ResultListActions* ListActions(ResultKind kind) const;
 
 signals:
-    // A result line was double-clicked: the report on its descriptor.
-    void DetailRequested(const DetailReport& report);
+    // A result line was chosen (double-click, or Return or Space): the report on its
+    // descriptor, and the screen point the card goes beside (the pointer, or the line).
+    void DetailRequested(const DetailReport& report, const QPoint& near);
     // The window closed (by "Back" or its title bar); it is hidden, not destroyed.
     void Closed();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
     void connectChoices();
+    void layOutForGrowth();
+    // The descriptor box's choice, as if the user had made it.
+    void chooseDescriptor(int d);
     // Fills the title, the selectors and the lists afresh from the dataset.
     void rebuild();
     void showDescriptorLabels();
@@ -73,10 +87,15 @@ private:
     // only its own.
     void recomputeAll();
     void recompute(ResultKind kind);
-    void showDetail(ResultKind kind);
+    void showCount(ResultKind kind);
+    void showDetail(ResultKind kind, int row, bool byKeyboard);
     QComboBox* thresholdChoice(ResultKind kind) const;
     ResultListBox* resultBox(ResultKind kind) const;
 
     Dataset dataset_;
     std::array<ResultList, 3> lists_; // by result kind, as shown
+    std::array<ResultListActions*, 3> actions_{};
+    std::vector<int> symbolWidths_; // by descriptor, in the lists' font: finds the widest line
+
+    GrowingLayout layout_{QSize(570, 508)};
 };

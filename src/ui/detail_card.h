@@ -1,7 +1,8 @@
 #pragma once
 
 // The detail card: a small tool window showing the report on one listed descriptor as a
-// framed card. Closing it, by a click on a line or by its close box, only hides it.
+// framed card. Closing it, by a click on a line, its close box or Escape, only hides it. Given
+// the window that opens it as parent, it stays above that window.
 
 #include <QWidget>
 
@@ -28,4 +29,7 @@ public:
     void ShowBeside(const DetailReport& report, const QPoint& pointer);
     // Shows the window without making it modal, restored and in front.
     void Present();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

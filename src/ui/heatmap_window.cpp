@@ -52,7 +52,7 @@ void HeatmapWindow::ShowMap(const Dataset& dataset, const std::vector<std::int32
 
 void HeatmapWindow::ExportPicture() {
     const std::optional<QString> file = prompts().ChooseSaveFile(
-        this, QStringLiteral("Export heatmap"), QStringLiteral("PNG image (*.png)"));
+        this, QStringLiteral("Export heatmap"), QString(), QStringLiteral("PNG image (*.png)"));
     if (!file)
         return;
     if (!view->Picture().save(*file, "PNG"))

@@ -9,7 +9,9 @@
 #include "ui/failure_handler.h"
 #include "ui/link_label.h"
 #include "ui/links.h"
+#include "ui/plain_group_box_style.h"
 #include "ui/prompts.h"
+#include "ui/return_key.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -17,10 +19,12 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QUrl>
 
 namespace {
@@ -103,7 +107,8 @@ MainWindow::MainWindow(Settings& settings, QWidget* parent) : QWidget(parent), s
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(541, 493);
+    // The drawn window, and one row more below it for the data folder.
+    setFixedSize(541, 524);
     setBackground(this, kWhite);
     buildControls();
 }
@@ -128,6 +133,9 @@ void MainWindow::buildControls() {
     matrixGroup->setFont(pixelFont(QStringLiteral("Arial"), 13, true));
     setTextColour(matrixGroup, kMaroon);
     setBackground(matrixGroup, kWhite);
+    auto* plainStyle = new PlainGroupBoxStyle;
+    plainStyle->setParent(matrixGroup);
+    matrixGroup->setStyle(plainStyle);
     const auto radio = [this](const char* caption, int top) {
         auto* button = new QRadioButton(QString::fromLatin1(caption), matrixGroup);
         button->setGeometry(kGroupClientLeft + 22, kGroupClientTop + top, 456, 24);
@@ -188,15 +196,35 @@ void MainWindow::buildControls() {
     leftPicture = picture(this, QRect(8, 432, 56, 60));
     rightPicture = picture(this, QRect(475, 432, 56, 60));
 
+    dataFolderLabel = new QLabel(this);
+    dataFolderLabel->setGeometry(12, 498, 423, 20);
+    dataFolderLabel->setTextFormat(Qt::PlainText);
+    dataFolderLabel->setFont(pixelFont(QStringLiteral("Verdana"), 11));
+    setTextColour(dataFolderLabel, kNavy);
+    dataFolderButton = new QToolButton(this);
+    dataFolderButton->setText(QStringLiteral("Data folder..."));
+    dataFolderButton->setGeometry(439, 496, 92, 24);
+    dataFolderButton->setPopupMode(QToolButton::MenuButtonPopup);
+    dataFolderButton->setMenu(new QMenu(dataFolderButton));
+    dataFolderButton->setToolTip(
+        QStringLiteral("Choose the data folder; the arrow offers recent ones"));
+
     connectLinks();
     connect(continueButton, &QPushButton::clicked, this, &MainWindow::LoadChosenMatrix);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(dataFolderButton, &QToolButton::clicked, this,
+            [this] { Guarded([this] { chooseDataFolder(); }); });
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(continueButton), static_cast<QAbstractButton*>(exitButton),
+          static_cast<QAbstractButton*>(dataFolderButton)})
+        ClickOnReturn(button);
 
     // Tab order: the matrix choice, "Continue", "Exit"; the panels hold nothing to focus.
     setTabOrder(minimumChoice, meanChoice);
     setTabOrder(meanChoice, maximumChoice);
     setTabOrder(maximumChoice, continueButton);
     setTabOrder(continueButton, exitButton);
+    setTabOrder(exitButton, dataFolderButton);
     minimumChoice->setFocus();
 
     for (QRadioButton* button : {minimumChoice, meanChoice, maximumChoice}) {
@@ -241,8 +269,9 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::describeData() {
-    const DataFolderDescription description =
-        DescribeDataFolder(StartingDataFolder(settings_, givenFolder_));
+    const std::string folder = StartingDataFolder(settings_, givenFolder_);
+    showDataFolder(folder);
+    const DataFolderDescription description = DescribeDataFolder(folder);
     introductionText->setText(ToDisplay(description.introduction));
     descriptorSoftwareLink->setText(ToDisplay(description.credit));
     // The credit line keeps its row, centred in the panel, and never runs past its edges.
@@ -257,6 +286,38 @@ void MainWindow::describeData() {
         descriptorSoftwareLink->setToolTip(QString());
     }
     descriptorSoftwareLink->move((linksPanel->width() - descriptorSoftwareLink->width()) / 2, 40);
+}
+
+void MainWindow::showDataFolder(const std::string& folder) {
+    const QString shown = ToDisplay(folder);
+    const QString caption = QStringLiteral("Data folder: ");
+    const QFontMetrics metrics = dataFolderLabel->fontMetrics();
+    const int room = dataFolderLabel->width() - metrics.horizontalAdvance(caption);
+    dataFolderLabel->setText(caption + metrics.elidedText(shown, Qt::ElideMiddle, room));
+    dataFolderLabel->setToolTip(shown);
+
+    QMenu* recent = dataFolderButton->menu();
+    recent->clear();
+    for (const std::string& entry : settings_.recentFolders) {
+        QAction* action = recent->addAction(ToDisplay(entry));
+        connect(action, &QAction::triggered, this,
+                [this, entry] { Guarded([this, entry] { useDataFolder(entry); }); });
+    }
+    if (settings_.recentFolders.empty())
+        recent->addAction(QStringLiteral("No recent folders"))->setEnabled(false);
+}
+
+void MainWindow::chooseDataFolder() {
+    if (const std::optional<QString> folder = folderDialog.Execute(this))
+        useDataFolder(FromDisplay(*folder));
+}
+
+// As a folder picked during a load: remembered at once, the one left behind offered again.
+void MainWindow::useDataFolder(const std::string& folder) {
+    if (loading_)
+        return;
+    ChangeDataFolder(settings_, *this, folder, givenFolder_);
+    describeData();
 }
 
 void MainWindow::showAbout() {
@@ -278,6 +339,7 @@ void MainWindow::LoadChosenMatrix() {
     loading_ = true;
     const bool hadFocus = focusWidget() == continueButton;
     continueButton->setEnabled(false);
+    dataFolderButton->setEnabled(false);
     // Disabling passed the focus on to "Exit"; unless the user moved it meanwhile, it comes
     // back, so a key pressed after the load (or after "Back") is not taken for "Exit".
     QWidget* const passedTo = focusWidget();
@@ -286,6 +348,7 @@ void MainWindow::LoadChosenMatrix() {
     describeData();
     loading_ = false;
     continueButton->setEnabled(true);
+    dataFolderButton->setEnabled(true);
     if (hadFocus && focusWidget() == passedTo)
         continueButton->setFocus();
 }

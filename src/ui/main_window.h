@@ -1,7 +1,8 @@
 #pragma once
 
-// The main window: the introduction, the choice of matrix, "Continue" (the load), "Exit" and
-// three links. Closing it ends the program.
+// The main window: the introduction, the choice of matrix, "Continue" (the load), "Exit",
+// three links, and below them the data folder it will read with "Data folder..." to choose
+// another one (or a recent one). Closing it ends the program.
 
 #include "app/interactive_load.h"
 
@@ -17,6 +18,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
 class LinkLabel;
 class Settings;
 
@@ -56,6 +58,8 @@ public:
     LinkLabel* descriptorSoftwareLink;
     QLabel* leftPicture;
     QLabel* rightPicture;
+    QLabel* dataFolderLabel;       // the folder "Continue" will read
+    QToolButton* dataFolderButton; // "Data folder...", its menu the recent folders
     FolderDialog folderDialog;
 
     // What "Continue" does: loads the checked matrix and hands over to the correlation window.
@@ -72,6 +76,9 @@ private:
     void connectLinks();
     // The introduction and the credit line for the folder "Continue" will read.
     void describeData();
+    void showDataFolder(const std::string& folder);
+    void chooseDataFolder();
+    void useDataFolder(const std::string& folder);
     void showAbout();
     void highlightLink(QLabel* link);
     void restoreLinkColour(QLabel* link, const QColor& colour);

@@ -37,8 +37,9 @@ public:
     }
 
     std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title,
+                                          const QString& suggested,
                                           const QString& filter) override {
-        return Given(QFileDialog::getSaveFileName(parent, title, QString(), filter));
+        return Given(QFileDialog::getSaveFileName(parent, title, suggested, filter));
     }
 
     std::optional<QString> ChooseOpenFile(QWidget* parent, const QString& title,

@@ -14,9 +14,11 @@ public:
     virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
     // Folder chooser; nothing when the user cancels.
     virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& title) = 0;
-    // File choosers; filter as QFileDialog takes it ("Text (*.txt);;Table (*.tsv)"). Nothing
-    // when the user cancels.
+    // File choosers, starting at suggested (a name or a path, may be empty), with filter as
+    // QFileDialog takes it ("Text (*.txt);;Table (*.tsv)"). Nothing when the user cancels; the
+    // save chooser itself asks before an existing file is replaced.
     virtual std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title,
+                                                  const QString& suggested,
                                                   const QString& filter) = 0;
     virtual std::optional<QString> ChooseOpenFile(QWidget* parent, const QString& title,
                                                   const QString& filter) = 0;

@@ -1,12 +1,35 @@
 #include "ui/result_list.h"
 
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
+
+#include <algorithm>
+
+namespace {
+constexpr int kCountHeight = 14;
+}
 
 ResultListBox::ResultListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
-    // Every line has the same height, which spares measuring thousands of lines on a refill.
+    // Every line has the same size, which spares measuring thousands of lines on a refill; the
+    // first line carries the widest line's width (see SetLines).
     setUniformItemSizes(true);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    countLabel = new QLabel(this);
+    countLabel->setTextFormat(Qt::PlainText);
+    countLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont small = countLabel->font();
+    small.setPixelSize(10);
+    countLabel->setFont(small);
+    QPalette palette = countLabel->palette();
+    palette.setColor(QPalette::WindowText, QColor(96, 96, 96));
+    countLabel->setPalette(palette);
+    // The count takes the bottom of the box, inside its frame, so the box keeps its place.
+    setViewportMargins(0, 0, 0, kCountHeight);
 }
 
 int ResultListBox::SelectedRow() const {
@@ -14,8 +37,72 @@ int ResultListBox::SelectedRow() const {
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
+void ResultListBox::SetLines(const QStringList& lines, int widestRow) {
+    clear();
+    addItems(lines);
+    if (lines.isEmpty())
+        return;
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    if (widestRow >= 0 && widestRow < lines.size()) {
+        // The caller knows the longest line; a sign's width covers the numbers' differences.
+        widest = metrics.horizontalAdvance(lines[widestRow]) + metrics.horizontalAdvance(u'-');
+    } else {
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    // Every line gets the widest line's width plus the delegate's own margins, through the grid:
+    // with uniform sizes the view would otherwise size every line as the first.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QSize natural = itemDelegate()->sizeHint(option, model()->index(0, 0));
+    const int margins = natural.width() - metrics.horizontalAdvance(lines.first());
+    setGridSize(QSize(widest + std::max(0, margins), natural.height()));
+}
+
+void ResultListBox::SetCount(const QString& count) {
+    countLabel->setText(count);
+}
+
 void ResultListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Below the last line there is no line to act on, and the selection stays as it is.
+    const QModelIndex line = indexAt(event->position().toPoint());
+    if (!line.isValid()) {
+        event->accept();
+        return;
+    }
     QListWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
-        emit DblClick();
+        emit LineChosen(line.row(), false);
+}
+
+void ResultListBox::keyPressEvent(QKeyEvent* event) {
+    // The view's own copy takes the current line only, even when nothing is selected.
+    if (event->matches(QKeySequence::Copy)) {
+        event->accept();
+        emit CopyRequested();
+        return;
+    }
+    const int key = event->key();
+    const bool choose = (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (choose && currentIndex().isValid()) {
+        setCurrentIndex(currentIndex()); // selects it, as a click does
+        event->accept();
+        emit LineChosen(currentIndex().row(), true);
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+bool ResultListBox::viewportEvent(QEvent* event) {
+    // The viewport shrinks when the horizontal scroll bar comes: the count stays just below it.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+        placeCountLabel();
+    return QListWidget::viewportEvent(event);
+}
+
+void ResultListBox::placeCountLabel() {
+    const QRect lines = viewport()->geometry();
+    countLabel->setGeometry(lines.left() + 2, lines.bottom() + 1, lines.width() - 2, kCountHeight);
 }

@@ -3,10 +3,12 @@
 #include "ui/correlation_window.h"
 #include "ui/display_text.h"
 #include "ui/result_list.h"
+#include "ui/result_list_actions.h"
 #include "ui/search_combo.h"
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 
 #include <algorithm>
@@ -22,22 +24,28 @@ std::array<ResultListBox*, 3> Boxes(const CorrelationWindow& window) {
 
 SetActions::SetActions(CorrelationWindow& window) : QObject(&window), window_(window) {
     openSetButton = new QPushButton(QStringLiteral("Chosen set..."), &window);
-    openSetButton->setGeometry(16, 62, 100, 23);
+    // Below the descriptor box and its search field, above the lists' caption.
+    openSetButton->setGeometry(16, 84, 100, 23);
     connect(openSetButton, &QPushButton::clicked, this, &SetActions::OpenSetRequested);
-    std::vector<QWidget*> sources{window.descriptorChoice};
-    for (ResultListBox* box : Boxes(window))
-        sources.push_back(box);
-    for (QWidget* source : sources) {
+    const auto addAction = [this](QWidget* source) {
         auto* add = new QAction(QStringLiteral("Add to chosen set\tIns"), source);
         connect(add, &QAction::triggered, this, [this, source] { addFrom(source); });
         source->addAction(add);
-        source->setContextMenuPolicy(Qt::ActionsContextMenu);
         source->installEventFilter(this);
-    }
-    for (ResultListBox* box : Boxes(window)) {
+        return add;
+    };
+    addAction(window.descriptorChoice);
+    window.descriptorChoice->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The lists have a context menu of their own (copy, save); the set's entries join it.
+    for (ResultKind kind : kResultKinds) {
+        ResultListBox* box = Boxes(window)[static_cast<std::size_t>(kind) - 1];
+        QMenu* menu = window.ListActions(kind)->menu;
+        menu->addSeparator();
+        menu->addAction(addAction(box));
         auto* heatmap = new QAction(QStringLiteral("Heatmap of this list..."), box);
         connect(heatmap, &QAction::triggered, this, [this, box] { showHeatmapOf(box); });
         box->addAction(heatmap);
+        menu->addAction(heatmap);
     }
 }
 

@@ -9,13 +9,14 @@
 #include "ui/set_actions.h"
 #include "ui/startup.h"
 
-#include <QCursor>
+#include <QPoint>
 
 Viewer::Viewer(Settings& settings) {
     ApplyStandardFont();
     main_ = std::make_unique<MainWindow>(settings);
     correlation_ = std::make_unique<CorrelationWindow>();
-    card_ = std::make_unique<DetailCard>();
+    // The card belongs to the window that opens it, so it stays above it while shown.
+    card_ = std::make_unique<DetailCard>(correlation_.get());
     chosenSet_ = std::make_unique<ChosenSetWindow>();
     heatmap_ = std::make_unique<HeatmapWindow>();
 
@@ -23,9 +24,10 @@ Viewer::Viewer(Settings& settings) {
         correlation_->Open(std::move(dataset));
         chosenSet_->SetDataset(&correlation_->CurrentDataset());
     });
-    QObject::connect(
-        correlation_.get(), &CorrelationWindow::DetailRequested, card_.get(),
-        [this](const DetailReport& report) { card_->ShowBeside(report, QCursor::pos()); });
+    QObject::connect(correlation_.get(), &CorrelationWindow::DetailRequested, card_.get(),
+                     [this](const DetailReport& report, const QPoint& near) {
+                         card_->ShowBeside(report, near);
+                     });
     QObject::connect(correlation_.get(), &CorrelationWindow::Closed, main_.get(), [this] {
         if (card_->isVisible())
             card_->close();

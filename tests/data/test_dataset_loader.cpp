@@ -290,7 +290,10 @@ TEST_F(Load, AfterAFailingRememberedFolderAnotherCanBeChosen) {
     EXPECT_EQ(load(chosen), LoadOutcome::HandedOver);
     EXPECT_EQ(chosen.questions, Calls{kChooseAnother});
     EXPECT_EQ(chosen.dataset->folder, good.folder());
-    EXPECT_EQ(exe.read("Tessaly.ini"), "[WIN]\r\nDataFolder=" + good.folder() + "\r\n");
+    // The remembered folder left behind is offered again among the recent ones.
+    EXPECT_EQ(exe.read("Tessaly.ini"), "[WIN]\r\nDataFolder=" + good.folder() +
+                                           "\r\n\r\n[Recent]\r\nFolder1=" + broken.folder() +
+                                           "\r\n");
 
     // A failing matrix offers the same way out, after the error shown while busy.
     good.write("corrmat_min.txt", "1\r\n");

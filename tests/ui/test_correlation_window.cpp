@@ -1,13 +1,24 @@
 #include "analysis/selection.h"
 #include "analysis/selection_fixture.h"
 #include "data/dataset_loader.h"
+#include "ui/descriptor_finder.h"
 #include "ui/result_list.h"
+#include "ui/result_list_actions.h"
 #include "ui/search_combo.h"
 #include "viewer_fixture.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QCompleter>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -312,10 +323,11 @@ private slots:
 
     void layout() {
         showWindow();
+        // Drawn at its smallest size, and free to grow.
         QCOMPARE(window()->size(), QSize(570, 508));
         QCOMPARE(window()->minimumSize(), QSize(570, 508));
-        QCOMPARE(window()->maximumSize(), QSize(570, 508));
-        QVERIFY(!(window()->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QVERIFY(window()->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(window()->windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(window()->palette().color(QPalette::Window), QColor(Qt::white));
 
@@ -375,7 +387,9 @@ private slots:
         QCOMPARE(window()->descriptorChoice->maxVisibleItems(), 12);
         QCOMPARE(window()->backButton->text(), QString("Back"));
         for (QListWidget* list : lists()) {
-            QCOMPARE(list->toolTip(), QString("Double Click to see descriptor detail"));
+            // The hint comes first; the count follows on a line of its own.
+            QCOMPARE(list->toolTip().section('\n', 0, 0),
+                     QString("Double Click to see descriptor detail"));
             QVERIFY(!list->isSortingEnabled());
         }
 
@@ -390,6 +404,209 @@ private slots:
             if (w->focusPolicy() & Qt::TabFocus)
                 chain << w;
         QCOMPARE(chain, tabOrder);
+    }
+
+    // Every line of a list is as wide as its text, and scrolling reaches the end of the widest.
+    static bool linesAreWhole(const ResultListBox* list, QString& cut) {
+        const QFontMetrics metrics(list->font());
+        int widest = 0;
+        for (int row = 0; row < list->count(); ++row) {
+            const QString text = list->item(row)->text();
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+            if (list->visualRect(list->model()->index(row, 0)).width() <
+                metrics.horizontalAdvance(text)) {
+                cut = text;
+                return false;
+            }
+        }
+        cut = "scrolling stops short";
+        return list->horizontalScrollBar()->maximum() + list->viewport()->width() >= widest;
+    }
+
+    // Lines longer than the first were cut with "..." and scrolling never showed their end.
+    void longLinesAreReadableInFull() {
+        Dataset data = SelectionFixture();
+        data.descriptors[3].symbol = "AUTOCORR2D_1_WITH_A_SYMBOL_FAR_LONGER_THAN_THE_LIST_IS_WIDE";
+        showWindow(data);
+        QString cut;
+        QVERIFY2(linesAreWhole(window()->positiveList, cut), qPrintable(cut));
+        QVERIFY(window()->positiveList->horizontalScrollBar()->maximum() > 0);
+
+        // The bundled data's many "AUTOCORR2D_..." lines, through refills.
+        window()->close();
+        showWindow(ReadDataFolder(TESSALY_SAMPLE_DATA, MatrixKind::Mean));
+        for (int d = 0; d < window()->descriptorChoice->count(); d += 7) {
+            window()->descriptorChoice->setCurrentIndex(d);
+            emit window()->descriptorChoice->activated(d);
+            QApplication::processEvents();
+            for (QListWidget* list : lists())
+                QVERIFY2(linesAreWhole(static_cast<ResultListBox*>(list), cut),
+                         qPrintable(QString("descriptor %1: %2").arg(d).arg(cut)));
+        }
+    }
+
+    // The described size is the smallest; a larger window gives the lists the room and the
+    // controls above a list move with it.
+    void growingGivesTheListsTheRoom() {
+        showWindow();
+        window()->resize(570 + 300, 508 + 100);
+        QTRY_COMPARE(window()->size(), QSize(870, 608));
+        const QList<std::pair<QWidget*, QRect>> places{
+            {window()->positiveList, {16, 168, 255, 404}},
+            {window()->uncorrelatedList, {308, 168, 255, 404}},
+            {window()->negativeList, {600, 168, 255, 404}},
+            {window()->positiveChoice, {106, 136, 64, 21}},
+            {window()->uncorrelatedChoice, {396, 136, 64, 21}},
+            {window()->negativeChoice, {691, 136, 64, 21}},
+            {window()->entropyChoice, {691, 88, 64, 21}},
+            {window()->descriptorChoice, {16, 32, 154, 21}},
+            {window()->descriptorPanel, {176, 8, 679, 72}},
+            {window()->backButton, {0, 581, 870, 27}},
+        };
+        for (const auto& [widget, rect] : places)
+            QCOMPARE(widget->geometry(), rect);
+        QCOMPARE(window()->negativeCaption->pos(), QPoint(600, 143));
+
+        window()->resize(400, 300);
+        QTRY_COMPARE(window()->size(), QSize(570, 508));
+        QCOMPARE(window()->negativeList->geometry(), QRect(400, 168, 155, 304));
+        QCOMPARE(window()->backButton->geometry(), QRect(0, 481, 570, 27));
+    }
+
+    // Each list says how many of the other descriptors it holds, inside its own bottom edge.
+    void listsShowTheirCounts() {
+        showWindow();
+        const QStringList counts{"4 of 11 pass correlation >= 0.90",
+                                 "4 of 11 pass |correlation| <= 0.10",
+                                 "2 of 11 pass correlation <= -0.90"};
+        for (qsizetype k = 0; k < 3; ++k) {
+            ResultListBox* list = static_cast<ResultListBox*>(lists()[k]);
+            QCOMPARE(list->countLabel->text(), counts[k]);
+            QCOMPARE(list->toolTip(), "Double Click to see descriptor detail\n" + counts[k]);
+            QVERIFY(list->countLabel->isVisible());
+            // Within the list's frame, under its lines, clear of every other control.
+            const QRect label(list->countLabel->mapTo(window(), QPoint(0, 0)),
+                              list->countLabel->size());
+            QVERIFY(list->geometry().contains(label));
+            QVERIFY(label.top() >
+                    list->mapTo(window(), list->viewport()->geometry().bottomLeft()).y());
+            QVERIFY(!label.intersects(window()->backButton->geometry()));
+        }
+        QVERIFY(ChooseItem(window()->negativeChoice, 0));
+        QVERIFY(ChooseItem(window()->entropyChoice, 3));
+        QCOMPARE(window()->negativeList->countLabel->text(),
+                 QString("0 of 11 pass correlation <= -1.00, std. entropy >= 0.3"));
+        QCOMPARE(window()->positiveList->countLabel->text(),
+                 QString("3 of 11 pass correlation >= 0.90, std. entropy >= 0.3"));
+    }
+
+    // Ctrl+C and the menu copy the selected line or every line, as text and as TSV; the whole
+    // list is saved as TSV to the file the user names.
+    void listsAreCopiedAndSaved() {
+        showWindow();
+        ResultListBox* list = window()->negativeList;
+        ResultListActions* actions = window()->ListActions(ResultKind::Negative);
+        QClipboard* clipboard = QApplication::clipboard();
+        const QString header = "symbol\tcorrelation\tentropy\tname\n";
+        const QString x8 = "X8\t-0.9500\t0.2000\tFull name of X8\n";
+        const QString x7 = "X7\t-0.9000\t0.5000\tFull name of X7\n";
+
+        list->setFocus();
+        list->clearSelection();
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QString(" -0.950  -  X8\n -0.900  -  X7\n"));
+        QCOMPARE(QString::fromUtf8(clipboard->mimeData()->data("text/tab-separated-values")),
+                 header + x8 + x7);
+
+        list->setCurrentRow(1);
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QString(" -0.900  -  X7\n"));
+        actions->copyTsv->trigger();
+        QCOMPARE(clipboard->text(), header + x7);
+        actions->copyAll->trigger();
+        QCOMPARE(clipboard->text(), QString(" -0.950  -  X8\n -0.900  -  X7\n"));
+
+        TempDir folder;
+        run_.prompts.files = {QString::fromStdString(folder.file("negative.tsv")), std::nullopt,
+                              QString::fromStdString(folder.folder() + "missing/x.tsv")};
+        actions->saveList->trigger();
+        QCOMPARE(run_.prompts.saveSuggestions, QStringList{"X0-negative.tsv"});
+        QCOMPARE(QString::fromStdString(folder.read("negative.tsv")), header + x8 + x7);
+        actions->saveList->trigger(); // cancelled: nothing written, nothing said
+        QVERIFY(run_.prompts.errors.isEmpty());
+        actions->saveList->trigger();
+        QCOMPARE(run_.prompts.errors,
+                 QStringList{"Unable to create file \"" + QString::fromStdString(folder.folder()) +
+                             "missing/x.tsv\""});
+        run_.prompts.errors.clear();
+        // Copy, copy as TSV, copy all, a separator and save; then the chosen set's entries.
+        const QList<QAction*> entries = actions->menu->actions();
+        QVERIFY(entries.size() >= 5);
+        QCOMPARE(entries.mid(0, 5),
+                 (QList<QAction*>{actions->copyLines, actions->copyTsv, actions->copyAll,
+                                  entries[3], actions->saveList}));
+        QVERIFY(entries[3]->isSeparator());
+    }
+
+    // The finder takes a part of a symbol or of a full name; the type-ahead keeps its own test.
+    void findingByAPartOfTheNameChoosesTheDescriptor() {
+        Dataset data = SelectionFixture();
+        data.descriptors[7].fullName = "Moran autocorrelation of lag 2";
+        showWindow(data);
+        DescriptorFinder* finder = window()->descriptorFinder;
+        finder->setFocus();
+        QTest::keyClicks(finder, "AUTOCORR");
+        QCOMPARE(finder->Completer()->completionCount(), 1);
+        QTest::keyClick(finder, Qt::Key_Return);
+        QCOMPARE(window()->descriptorChoice->currentIndex(), 7);
+        QCOMPARE(window()->fullNameLabel->text(), QString("Moran autocorrelation of lag 2"));
+        QCOMPARE(LineTexts(window()->positiveList),
+                 CoreLines(window()->CurrentDataset(), ResultKind::Positive, 7, "0.90", "0.0"));
+
+        // A part of a symbol, through the offered list.
+        finder->clear();
+        QTest::keyClicks(finder, "x1");
+        QCOMPARE(finder->Completer()->completionCount(), 3); // X1, X10, X11
+        QAbstractItemView* offers = finder->Completer()->popup();
+        QTRY_VERIFY(offers->isVisible());
+        offers->setCurrentIndex(finder->Completer()->completionModel()->index(2, 0));
+        QTest::keyClick(offers, Qt::Key_Return);
+        QCOMPARE(window()->descriptorChoice->currentIndex(), 11);
+        QCOMPARE(window()->fullNameLabel->text(), QString("Full name of X11"));
+
+        // Nothing found, nothing changes.
+        finder->clear();
+        QTest::keyClicks(finder, "no such");
+        QTest::keyClick(finder, Qt::Key_Return);
+        QCOMPARE(window()->descriptorChoice->currentIndex(), 11);
+    }
+
+    void returnOnBackReturnsToMain() {
+        showWindow();
+        QApplication::setActiveWindow(window());
+        window()->backButton->setFocus();
+        QTest::keyClick(window()->backButton, Qt::Key_Return);
+        QTRY_VERIFY(!window()->isVisible());
+        QVERIFY(run_.viewer->Main().isVisible());
+    }
+
+    // Every showing puts the window's frame in the middle of the screen: it never creeps down.
+    void everyShowingIsCentred() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        for (int showing = 0; showing < 3; ++showing) {
+            showWindow();
+            const QRect frame = window()->frameGeometry();
+            QVERIFY2(qAbs(frame.center().x() - area.center().x()) <= 1 &&
+                         qAbs(frame.center().y() - area.center().y()) <= 1,
+                     qPrintable(QString("showing %1: frame %2,%3 %4x%5")
+                                    .arg(showing)
+                                    .arg(frame.x())
+                                    .arg(frame.y())
+                                    .arg(frame.width())
+                                    .arg(frame.height())));
+            QTest::mouseClick(window()->backButton, Qt::LeftButton);
+            QTRY_VERIFY(!window()->isVisible());
+        }
     }
 };
 

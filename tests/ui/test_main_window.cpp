@@ -12,14 +12,19 @@
 #include "ui/main_window.h"
 #include "ui/viewer.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 #include <filesystem>
@@ -124,7 +129,8 @@ private slots:
 
     void startState() {
         QCOMPARE(main()->windowTitle(), QString("Tessaly"));
-        QCOMPARE(main()->size(), QSize(541, 493));
+        // The drawn window and one row below it for the data folder.
+        QCOMPARE(main()->size(), QSize(541, 524));
         QCOMPARE(main()->minimumSize(), main()->maximumSize());
         QVERIFY(!(main()->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!main()->windowIcon().isNull());
@@ -175,6 +181,8 @@ private slots:
             {main()->makerHomeLink, {128, 24, 123, 16}},
             {main()->leftPicture, {8, 432, 56, 60}},
             {main()->rightPicture, {475, 432, 56, 60}},
+            {main()->dataFolderLabel, {12, 498, 423, 20}},
+            {main()->dataFolderButton, {439, 496, 92, 24}},
         };
         for (const auto& place : places)
             QCOMPARE(place.widget->geometry(), place.geometry);
@@ -207,6 +215,16 @@ private slots:
         QCOMPARE(main()->leftPicture->pixmap().height(),
                  60); // 78 x 84 scaled to fit, proportions kept
         QVERIFY(main()->leftPicture->pixmap().width() <= 56);
+        QCOMPARE(main()->dataFolderButton->text(), QString("Data folder..."));
+    }
+
+    // Inside its frame, away from the buttons' texts, the matrix group box is white.
+    void matrixGroupIsWhiteInside() {
+        QVERIFY(QTest::qWaitForWindowExposed(main()));
+        const QImage inside = main()->matrixGroup->grab().toImage();
+        for (QPoint p :
+             {QPoint(6, 30), QPoint(500, 30), QPoint(490, 95), QPoint(10, 100), QPoint(300, 104)})
+            QCOMPARE(inside.pixelColor(p), QColor(Qt::white));
     }
 
     void tabOrderAndRadioGroup() {
@@ -217,6 +235,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(main()->continueButton));
         QTest::keyClick(main(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(main()->exitButton));
+        QTest::keyClick(main(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(main()->dataFolderButton));
         QTest::keyClick(main(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(main()->minimumChoice));
 
@@ -500,6 +520,90 @@ private slots:
         QVERIFY(correlationWindow()->isVisible());
         back();
         QCOMPARE(main()->focusWidget(), static_cast<QWidget*>(main()->continueButton));
+    }
+
+    // Return on a focused button presses it, as Space does.
+    void returnPressesTheFocusedButton() {
+        QApplication::setActiveWindow(main());
+        QVERIFY(QTest::qWaitForWindowActive(main()));
+        writeData(3);
+        main()->continueButton->setFocus();
+        QTest::keyClick(main()->continueButton, Qt::Key_Return);
+        QVERIFY(correlationWindow()->isVisible());
+        back();
+
+        main()->dataFolderButton->setFocus();
+        QTest::keyClick(main()->dataFolderButton, Qt::Key_Enter);
+        QCOMPARE(answers->folderTitles, QStringList{"Select Directory"});
+
+        QTimer::singleShot(0, main(), [this] {
+            main()->exitButton->setFocus();
+            QTest::keyClick(main()->exitButton, Qt::Key_Return);
+        });
+        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!main()->isVisible());
+    }
+
+    // "Data folder..." sets the folder "Continue" reads, remembered as a folder picked during a
+    // load; the folders left behind are offered again, and the window names the folder.
+    void dataFolderButtonChangesAndRemembersTheFolder() {
+        TempDir first, second;
+        for (TempDir* folder : {&first, &second}) {
+            folder->write("properties.txt", DescriptorListText(2));
+            folder->write("corrmat_min.txt", MatrixText(2));
+        }
+        QVERIFY(main()->dataFolderLabel->text().startsWith("Data folder: "));
+        QCOMPARE(main()->dataFolderLabel->toolTip(), q(dataFolder()));
+
+        QString chosen = q(first.folder());
+        chosen.chop(1);
+        answers->folders = {chosen, std::nullopt};
+        QTest::mouseClick(main()->dataFolderButton, Qt::LeftButton);
+        QCOMPARE(exe->read("Tessaly.ini"), "[WIN]\r\nDataFolder=" + first.folder() + "\r\n");
+        QCOMPARE(main()->dataFolderLabel->toolTip(), q(first.folder()));
+        QVERIFY(main()->introductionText->text().contains("holds a descriptor list"));
+        QTest::mouseClick(main()->dataFolderButton, Qt::LeftButton); // cancelled: no change
+        QCOMPARE(main()->dataFolderLabel->toolTip(), q(first.folder()));
+
+        answers->folders = {q(second.folder())};
+        QTest::mouseClick(main()->dataFolderButton, Qt::LeftButton);
+        QCOMPARE(exe->read("Tessaly.ini"), "[WIN]\r\nDataFolder=" + second.folder() +
+                                               "\r\n\r\n[Recent]\r\nFolder1=" + first.folder() +
+                                               "\r\n");
+        QCOMPARE(main()->dataFolderLabel->toolTip(), q(second.folder()));
+        clickContinue();
+        QCOMPARE(shown().folder, second.folder());
+        back();
+
+        // A recent folder is taken back from the button's menu, and the other one offered.
+        QList<QAction*> recent = main()->dataFolderButton->menu()->actions();
+        QCOMPARE(recent.size(), 1);
+        QCOMPARE(recent[0]->text(), q(first.folder()));
+        recent[0]->trigger();
+        QCOMPARE(main()->dataFolderLabel->toolTip(), q(first.folder()));
+        recent = main()->dataFolderButton->menu()->actions();
+        QCOMPARE(recent.size(), 1);
+        QCOMPARE(recent[0]->text(), q(second.folder()));
+        restartSettings();
+        QCOMPARE(settings.dataFolder, first.folder());
+        QCOMPARE(settings.recentFolders, std::vector<std::string>{second.folder()});
+        clickContinue();
+        QCOMPARE(shown().folder, first.folder());
+    }
+
+    // A folder named on the command line is shown, and offered again once another is chosen.
+    void givenFolderIsShownAndOfferedAfterAChange() {
+        TempDir given, other;
+        main()->SetGivenFolder(given.folder());
+        main()->hide();
+        main()->show();
+        QCOMPARE(main()->dataFolderLabel->toolTip(), q(given.folder()));
+        answers->folders = {q(other.folder())};
+        QTest::mouseClick(main()->dataFolderButton, Qt::LeftButton);
+        QCOMPARE(main()->dataFolderLabel->toolTip(), q(other.folder()));
+        QCOMPARE(settings.recentFolders, std::vector<std::string>{given.folder()});
+        main()->SetGivenFolder({});
     }
 
     void exitDuringTheLoadEndsTheProgramWithoutTheCorrelationWindow() {

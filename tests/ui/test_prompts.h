@@ -24,6 +24,7 @@ public:
     QStringList questions;
     QStringList folderTitles;
     QStringList fileTitles;
+    QStringList saveSuggestions; // the name offered, per save chooser
     QStringList errors;
     QStringList warnings;
     QStringList failures;
@@ -34,6 +35,7 @@ public:
         folders.clear();
         files.clear();
         fileTitles.clear();
+        saveSuggestions.clear();
         goOnAfterFailure = true;
         questions.clear();
         folderTitles.clear();
@@ -55,8 +57,10 @@ public:
         folderTitles << title;
         return Next(folders);
     }
-    std::optional<QString> ChooseSaveFile(QWidget*, const QString& title, const QString&) override {
+    std::optional<QString> ChooseSaveFile(QWidget*, const QString& title, const QString& suggested,
+                                          const QString&) override {
         fileTitles << title;
+        saveSuggestions << suggested;
         return Next(files);
     }
     std::optional<QString> ChooseOpenFile(QWidget*, const QString& title, const QString&) override {

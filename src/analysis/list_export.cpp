@@ -1,0 +1,84 @@
+#include "analysis/list_export.h"
+
+#include "data/numbers.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+std::vector<std::int32_t> rowsOrAll(const ResultList& list, const std::vector<std::int32_t>& rows) {
+    if (!rows.empty())
+        return rows;
+    std::vector<std::int32_t> all(list.lines.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<std::int32_t>(i);
+    return all;
+}
+
+bool validRow(const ResultList& list, std::int32_t row) {
+    return row >= 0 && static_cast<std::size_t>(row) < list.descriptors.size() &&
+           static_cast<std::size_t>(row) < list.lines.size();
+}
+
+std::string oneField(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return text;
+}
+
+const char* testText(ResultKind kind) {
+    switch (kind) {
+    case ResultKind::Positive:
+        return "correlation >= ";
+    case ResultKind::Uncorrelated:
+        return "|correlation| <= ";
+    case ResultKind::Negative:
+        break;
+    }
+    return "correlation <= ";
+}
+
+} // namespace
+
+std::string ListLinesText(const ResultList& list, const std::vector<std::int32_t>& rows) {
+    std::string out;
+    for (std::int32_t row : rowsOrAll(list, rows))
+        if (validRow(list, row))
+            out += list.lines[static_cast<std::size_t>(row)] + "\n";
+    return out;
+}
+
+std::string ListTsv(const Dataset& dataset, const ResultList& list,
+                    const std::vector<std::int32_t>& rows) {
+    std::string out = "symbol\tcorrelation\tentropy\tname\n";
+    for (std::int32_t row : rowsOrAll(list, rows)) {
+        if (!validRow(list, row))
+            continue;
+        const std::int32_t d = list.descriptors[static_cast<std::size_t>(row)];
+        out += oneField(dataset.At(d).symbol) + "\t" +
+               FormatPlain(dataset.Correlation(d, list.chosen), 4) + "\t" +
+               FormatPlain(dataset.Entropy(d), 4) + "\t" + oneField(dataset.At(d).fullName) + "\n";
+    }
+    return out;
+}
+
+std::string ListFileName(const Dataset& dataset, const ResultList& list) {
+    std::string symbol =
+        list.chosen >= 0 && list.chosen < dataset.Count() ? dataset.At(list.chosen).symbol : "";
+    std::replace_if(
+        symbol.begin(), symbol.end(),
+        [](char c) { return c == '/' || c == '\\' || c == ' ' || c == '\t'; }, '_');
+    return symbol + "-" + ResultKindName(list.kind) + ".tsv";
+}
+
+std::string ListCountCaption(ResultKind kind, std::size_t shown, std::size_t candidates,
+                             const std::string& corrThreshold,
+                             const std::string& entropyThreshold) {
+    std::string caption = std::to_string(shown) + " of " + std::to_string(candidates) + " pass " +
+                          testText(kind) + corrThreshold;
+    const bool entropyTested = entropyThreshold.find_first_not_of("0.,") != std::string::npos;
+    if (entropyTested)
+        caption += ", std. entropy >= " + entropyThreshold;
+    return caption;
+}

@@ -1,0 +1,76 @@
+#include "ui/result_list_actions.h"
+
+#include "analysis/list_export.h"
+#include "analysis/selection.h"
+#include "data/file_access.h"
+#include "ui/display_text.h"
+#include "ui/prompts.h"
+#include "ui/result_list.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMimeData>
+
+namespace {
+
+const char* const kTsvType = "text/tab-separated-values";
+
+} // namespace
+
+ResultListActions::ResultListActions(ResultListBox* box, const Dataset& dataset,
+                                     const ResultList& list)
+    : QObject(box), box_(box), dataset_(dataset), list_(list) {
+    menu = new QMenu(box);
+    copyLines = menu->addAction(tr("Copy"));
+    // Shown in the menu; the box itself turns the key into CopyRequested.
+    copyLines->setShortcut(QKeySequence::Copy);
+    copyTsv = menu->addAction(tr("Copy as TSV"));
+    copyAll = menu->addAction(tr("Copy all lines"));
+    menu->addSeparator();
+    saveList = menu->addAction(tr("Save list..."));
+
+    connect(copyLines, &QAction::triggered, this, [this] { copy(true, false); });
+    connect(copyTsv, &QAction::triggered, this, [this] { copy(false, false); });
+    connect(copyAll, &QAction::triggered, this, [this] { copy(true, true); });
+    connect(saveList, &QAction::triggered, this, [this] { save(); });
+    connect(box, &ResultListBox::CopyRequested, this, [this] { copy(true, false); });
+
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(box, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const bool any = !list_.lines.empty();
+        for (QAction* action : {copyLines, copyTsv, copyAll, saveList})
+            action->setEnabled(any);
+        menu->popup(box_->viewport()->mapToGlobal(at));
+    });
+}
+
+std::vector<std::int32_t> ResultListActions::CopiedRows() const {
+    const int row = box_->SelectedRow();
+    if (row < 0)
+        return {};
+    return {static_cast<std::int32_t>(row)};
+}
+
+void ResultListActions::copy(bool asText, bool allRows) {
+    const std::vector<std::int32_t> rows = allRows ? std::vector<std::int32_t>{} : CopiedRows();
+    const QString tsv = ToDisplay(ListTsv(dataset_, list_, rows));
+    auto* data = new QMimeData;
+    // Pasted as text the lines read as shown; a spreadsheet may take the TSV instead.
+    data->setText(asText ? ToDisplay(ListLinesText(list_, rows)) : tsv);
+    data->setData(QString::fromLatin1(kTsvType), tsv.toUtf8());
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void ResultListActions::save() {
+    const std::optional<QString> file = prompts().ChooseSaveFile(
+        box_->window(), tr("Save list"), ToDisplay(ListFileName(dataset_, list_)),
+        tr("Tab-separated values (*.tsv);;All files (*)"));
+    if (!file)
+        return;
+    const std::string path = FromDisplay(*file);
+    if (!Files().WriteReplacing(path, ListTsv(dataset_, list_, {})))
+        prompts().ShowError(box_->window(), ToDisplay("Unable to create file \"" + path + "\""));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// Copy and save for one result list box: Ctrl+C and a context menu copy the selected line (or
+// every line when none is selected) as text and as TSV; "Save list..." writes the whole list as
+// TSV to a file chosen through the prompts.
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+struct Dataset;
+struct ResultList;
+class QAction;
+class QMenu;
+class ResultListBox;
+
+class ResultListActions : public QObject {
+    Q_OBJECT
+public:
+    // dataset and list are the window's own, shown in box; they outlive these actions.
+    ResultListActions(ResultListBox* box, const Dataset& dataset, const ResultList& list);
+
+    QMenu* menu;        // the box's context menu; other entries may be added to it
+    QAction* copyLines; // "Copy": the lines as text (Ctrl+C, which also offers TSV)
+    QAction* copyTsv;   // "Copy as TSV"
+    QAction* copyAll;   // "Copy all lines"
+    QAction* saveList;  // "Save list..."
+
+    // The rows a copy takes: the selected line, or none for all of them.
+    std::vector<std::int32_t> CopiedRows() const;
+
+private:
+    void copy(bool asText, bool allRows);
+    void save();
+
+    ResultListBox* box_;
+    const Dataset& dataset_;
+    const ResultList& list_;
+};
