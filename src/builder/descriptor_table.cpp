@@ -5,7 +5,6 @@
 #include "data/errors.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tessaly {
 
@@ -28,9 +27,10 @@ DescriptorTable readAll(TableReader& reader, const Progress& progress) {
                                ", column " + std::to_string(first->column + 2) + ": \"" +
                                first->quote + "\" is not a number");
         }
-        table.values.resize(table.values.size() + chunk.rows * columns);
-        std::memcpy(table.values.data() + table.rows * columns, chunk.values.data(),
-                    chunk.rows * columns * sizeof(double));
+        // A chunk may hold no row (or a table no descriptor column): nothing to copy then.
+        table.values.insert(table.values.end(), chunk.values.begin(),
+                            chunk.values.begin() +
+                                static_cast<std::ptrdiff_t>(chunk.rows * columns));
         table.rows += chunk.rows;
         if (progress)
             progress("read " + std::to_string(table.rows) + " rows");
