@@ -6,11 +6,10 @@
 
 namespace {
 
-FileText readFile(const std::string& path) {
-    FileText contents;
+// The file into contents, whose buffer is reused when large enough.
+void readFile(const std::string& path, FileText& contents) {
     if (!Files().ReadText(path, contents))
         throw TessalyError("Unable to read data file (" + path + ")");
-    return contents;
 }
 
 void requireFile(const std::string& path) {
@@ -28,17 +27,18 @@ std::string matrixFailureText(const std::string& path, const std::exception& fai
     return text;
 }
 
-// One matrix file into the dataset; false when the observer abandoned it.
-bool readMatrixFile(Dataset& dataset, MatrixKind kind, LoadObserver& observer) {
+// One matrix file into the dataset, read through contents; false when the observer abandoned it.
+bool readMatrixFile(Dataset& dataset, MatrixKind kind, LoadObserver& observer, FileText& contents) {
     const std::string path = dataset.folder + MatrixFileName(kind);
     requireFile(path);
     std::optional<CorrelationMatrix> matrix;
     try {
-        const FileText contents = readFile(path);
+        readFile(path, contents);
         observer.ProgressStarting("Loading correlation file: (" + path + ")", dataset.Count());
         matrix = ReadMatrix(contents.View(), dataset.Count(),
-                            observer.WantsRows() ? [&observer] { return observer.RowRead(); }
-                                                 : std::function<bool()>());
+                            observer.WantsRows()
+                                ? [&observer](std::int32_t rows) { return observer.RowsRead(rows); }
+                                : std::function<bool(std::int32_t)>());
     } catch (const std::exception& failure) {
         throw DataFolderError(matrixFailureText(path, failure));
     }
@@ -70,16 +70,19 @@ std::optional<Dataset> ReadDataset(const std::string& folder, MatrixKind kind,
     dataset.kind = kind;
     const std::string listPath = folder + kDescriptorListFile;
     requireFile(listPath);
-    ParseDescriptorList(readFile(listPath).View(), listPath, dataset.descriptors);
+    FileText contents;
+    readFile(listPath, contents);
+    ParseDescriptorList(contents.View(), listPath, dataset.descriptors);
     if (dataset.descriptors.empty())
         throw DataFolderError("The descriptor list holds no descriptors (" + listPath + ")");
 
     observer.MatricesStarting();
     if (matrices == MatrixSet::Chosen)
-        return readMatrixFile(dataset, kind, observer) ? std::optional(std::move(dataset))
-                                                       : std::nullopt;
+        return readMatrixFile(dataset, kind, observer, contents) ? std::optional(std::move(dataset))
+                                                                 : std::nullopt;
+    // One buffer for the three files: only the first one's pages are fresh.
     for (MatrixKind k : kMatrixKinds)
-        if (!readMatrixFile(dataset, k, observer))
+        if (!readMatrixFile(dataset, k, observer, contents))
             return std::nullopt;
     return dataset;
 }
