@@ -1,11 +1,13 @@
 #include "builder/matrix_text.h"
 
 #include "builder/parallel.h"
+#include "data/fresh_memory.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace tessaly {
 
@@ -35,57 +37,73 @@ std::uint64_t scaledUnits(double magnitude) {
 
 } // namespace
 
-void AppendFourDecimals(double value, std::string& text) {
+std::size_t FourDecimalsRoom(double value) {
+    // The 309 digits of the largest double, its sign and decimals, for the rare huge values.
+    return std::fabs(value) < kLargest ? 24 : 330;
+}
+
+char* WriteFourDecimals(double value, char* out) {
     const double magnitude = std::fabs(value);
-    if (!(magnitude < kLargest)) {
-        // Infinities, NaN and huge values are rare: the general conversion, with room for the
-        // 309 digits of the largest double.
-        char wide[400];
-        const auto written =
-            std::to_chars(wide, wide + sizeof wide, value, std::chars_format::fixed, 4);
-        text.append(wide, written.ptr);
-        return;
-    }
+    if (!(magnitude < kLargest)) // infinities, NaN and huge values: the general conversion
+        return std::to_chars(out, out + FourDecimalsRoom(value), value, std::chars_format::fixed, 4)
+            .ptr;
     const std::uint64_t units = magnitude < kSmallest ? 0 : scaledUnits(magnitude);
-    char buffer[kFourDecimalsMaxChars];
-    char* p = buffer;
+    char* p = out;
     if (value < 0 && units != 0)
         *p++ = '-';
-    p = std::to_chars(p, buffer + sizeof buffer, units / 10000).ptr;
+    p = std::to_chars(p, p + 20, units / 10000).ptr;
     const auto fraction = static_cast<unsigned>(units % 10000);
     p[0] = '.';
     p[1] = static_cast<char>('0' + fraction / 1000);
     p[2] = static_cast<char>('0' + fraction / 100 % 10);
     p[3] = static_cast<char>('0' + fraction / 10 % 10);
     p[4] = static_cast<char>('0' + fraction % 10);
-    text.append(buffer, p + 5);
+    return p + 5;
+}
+
+void AppendFourDecimals(double value, std::string& text) {
+    char buffer[330];
+    text.append(buffer, WriteFourDecimals(value, buffer));
 }
 
 std::string FormatMatrixText(const std::vector<double>& matrix, std::size_t size) {
-    // Rows are formatted in blocks, several per thread so that uneven rows even out.
+    // Rows are formatted in blocks, several per thread so that uneven rows even out, each into
+    // fresh memory of its own; fresh pages are dear, so all of it is on large pages and the
+    // text is copied once into the result.
     const std::size_t blocks = std::min<std::size_t>(size, WorkerCount() * 8);
-    std::vector<std::string> texts(blocks);
+    std::vector<FreshMemory> texts(blocks);
+    std::vector<std::size_t> lengths(blocks);
     ParallelFor(blocks, [&](std::size_t block) {
-        const std::size_t first = size * block / blocks;
-        const std::size_t last = size * (block + 1) / blocks;
-        std::string& text = texts[block];
-        text.reserve((last - first) * size * 8);
-        for (std::size_t i = first; i < last; ++i) {
+        const double* first = matrix.data() + size * block / blocks * size;
+        const double* last = matrix.data() + size * (block + 1) / blocks * size;
+        std::size_t room = 0;
+        for (const double* v = first; v < last; ++v)
+            room += FourDecimalsRoom(*v) + 2; // a tab, or a line end
+        texts[block] = FreshMemory(room);
+        char* const start = static_cast<char*>(texts[block].Data());
+        char* p = start;
+        for (const double* v = first; v < last; v += size) {
             for (std::size_t j = 0; j < size; ++j) {
-                if (j > 0)
-                    text += '\t';
-                AppendFourDecimals(matrix[i * size + j], text);
+                p = WriteFourDecimals(v[j], p);
+                *p++ = '\t';
             }
-            text += "\r\n";
+            p[-1] = '\r';
+            *p++ = '\n';
         }
+        lengths[block] = static_cast<std::size_t>(p - start);
     });
-    std::size_t total = 0;
-    for (const std::string& text : texts)
-        total += text.size();
+    std::vector<std::size_t> offsets(blocks + 1, 0);
+    for (std::size_t block = 0; block < blocks; ++block)
+        offsets[block + 1] = offsets[block] + lengths[block];
     std::string result;
-    result.reserve(total);
-    for (const std::string& text : texts)
-        result += text;
+    result.reserve(offsets[blocks]);
+    AdviseLargePages(result.data(), offsets[blocks]);
+    result.resize(offsets[blocks]);
+    ParallelFor(blocks, [&](std::size_t block) {
+        if (lengths[block] > 0)
+            std::memcpy(result.data() + offsets[block], texts[block].Data(), lengths[block]);
+        texts[block] = FreshMemory();
+    });
     return result;
 }
 

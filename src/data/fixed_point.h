@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 // Reads the field at p (up to end) when it has that form and ends at a tab, a line end or end:
 // stores its 32-bit value and returns where the field ends. Returns nullptr for any other field,
@@ -18,28 +19,66 @@ const char* ReadFixedPoint(const char* p, const char* end, char separator,
 // extended precision, then rounded to a float.
 const std::uint32_t* FixedPointTable();
 
-inline const char* ReadFixedPoint(const char* p, const char* end, char separator,
-                                  const std::uint32_t* table, float& out) {
-    if (end - p < 6)
+namespace fixed_point_detail {
+
+inline bool isFieldEnd(unsigned char c) {
+    return c == '\t' || c == '\n' || c == '\r';
+}
+
+// Near the end of the text, where eight bytes cannot be loaded: byte by byte.
+inline const char* readNearEnd(const char* q, const char* end, char separator, bool negative,
+                               const std::uint32_t* table, float& out) {
+    if (end - q < 6)
+        return nullptr;
+    const unsigned whole = static_cast<unsigned char>(q[0]) - unsigned{'0'};
+    unsigned index = whole;
+    bool digits = whole <= 1;
+    for (int k = 2; k < 6; ++k) {
+        const unsigned digit = static_cast<unsigned char>(q[k]) - unsigned{'0'};
+        digits = digits && digit <= 9;
+        index = index * 10 + digit;
+    }
+    const bool point = q[1] == '.' || q[1] == separator;
+    if (!digits || !point || (end - q > 6 && !isFieldEnd(static_cast<unsigned char>(q[6]))))
+        return nullptr;
+    out = std::bit_cast<float>(table[index] | (static_cast<std::uint32_t>(negative) << 31));
+    return q + 6;
+}
+
+} // namespace fixed_point_detail
+
+// Inlined into the reader's loop whatever the optimizer's budget: a call costs a third more.
+[[gnu::always_inline]] inline const char* ReadFixedPoint(const char* p, const char* end,
+                                                         char separator, const std::uint32_t* table,
+                                                         float& out) {
+    if (p == end)
         return nullptr;
     // The sign is skipped without a branch: it is as often "-" as not.
     const unsigned char first = static_cast<unsigned char>(*p);
     const bool negative = first == '-';
     const char* q = p + (negative | (first == '+'));
-    if (end - q < 6)
+    if (end - q < 8)
+        return fixed_point_detail::readNearEnd(q, end, separator, negative, table, out);
+    // Eight bytes at once: digit, point, four digits, field end, and one byte not looked at.
+    std::uint64_t v = 0;
+    std::memcpy(&v, q, sizeof v);
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::uint64_t kDigitHighs = 0x0000F0F0F0F000F0u; // bytes 0, 2, 3, 4 and 5
+    constexpr std::uint64_t kDigitZeros = 0x0000303030300030u;
+    const bool digits = ((v & kDigitHighs) == kDigitZeros) &
+                        (((v + 0x0000060606060006u) & kDigitHighs) == kDigitZeros) &
+                        ((v & 0xFEu) == 0x30u); // the whole digit is 0 or 1
+    const auto point = static_cast<char>(v >> 8);
+    const auto ending = static_cast<unsigned char>(v >> 48);
+    const bool ended = (ending == '\t') | (ending == '\n') | (ending == '\r');
+    if (!(digits & ((point == '.') | (point == separator)) & ended))
         return nullptr;
-    const unsigned whole = static_cast<unsigned char>(q[0]) - unsigned{'0'};
-    const unsigned d1 = static_cast<unsigned char>(q[2]) - unsigned{'0'};
-    const unsigned d2 = static_cast<unsigned char>(q[3]) - unsigned{'0'};
-    const unsigned d3 = static_cast<unsigned char>(q[4]) - unsigned{'0'};
-    const unsigned d4 = static_cast<unsigned char>(q[5]) - unsigned{'0'};
-    const bool point = q[1] == '.' || q[1] == separator;
-    const bool ended = end - q == 6 || q[6] == '\t' || q[6] == '\n' || q[6] == '\r';
-    if (!((whole <= 1) & point & (d1 <= 9) & (d2 <= 9) & (d3 <= 9) & (d4 <= 9) & ended))
-        return nullptr;
-    const unsigned index = whole * 10000 + d1 * 1000 + d2 * 100 + d3 * 10 + d4;
+    // The four decimals, first digit in the lowest byte, to a number in two multiplications.
+    std::uint64_t decimals = (v >> 16) & 0x0F0F0F0Fu;
+    decimals = decimals * 10 + (decimals >> 8);
+    decimals = (((decimals & 0x00FF00FFu) * (1 + (100u << 16))) >> 16) & 0xFFFFu;
+    const auto index = static_cast<unsigned>((v & 0x0Fu) * 10000 + decimals);
     // Rounding to nearest is symmetric, so the sign is the sign bit alone ("-0.0000" is -0).
-    const std::uint32_t bits = table[index] | (static_cast<std::uint32_t>(negative) << 31);
-    out = std::bit_cast<float>(bits);
+    out = std::bit_cast<float>(table[index] | (static_cast<std::uint32_t>(negative) << 31));
     return q + 6;
 }

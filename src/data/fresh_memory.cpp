@@ -35,6 +35,14 @@ void* mapAligned(std::size_t size, std::size_t& allocated) {
 
 } // namespace
 
+void AdviseLargePages(void* data, std::size_t bytes) {
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kLargePage - 1) / kLargePage * kLargePage;
+    const std::uintptr_t last = (start + bytes) / kLargePage * kLargePage;
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 FreshMemory::FreshMemory(std::size_t bytes) {
     if (bytes == 0)
         return;

@@ -6,6 +6,10 @@
 
 #include <cstddef>
 
+// Advises the 2 MiB pages inside [data, data + bytes) to be large pages, for memory that came
+// from elsewhere (a string's) and is not touched yet.
+void AdviseLargePages(void* data, std::size_t bytes);
+
 class FreshMemory {
 public:
     FreshMemory() = default;
