@@ -55,12 +55,14 @@ BENCHMARK(BM_ThreeMatrices<tessaly::FormatMatrixText>)
     ->Arg(1000)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(BM_ThreeMatrices<byFormatValue>)
     ->Name("BM_ThreeMatrices/FormatValue")
     ->Arg(1000)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 } // namespace

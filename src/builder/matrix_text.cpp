@@ -4,6 +4,7 @@
 #include "data/fresh_memory.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -22,10 +23,11 @@ constexpr double kLargest = 1e15;
 // |value| times 10^4, rounded to the nearest integer, ties to even, on its exact value: the
 // value is m * 2^-shift with a 53-bit m, so m * 10^4 (at most 67 bits) is exact in 128 bits.
 std::uint64_t scaledUnits(double magnitude) {
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent); // magnitude = fraction * 2^exponent
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int shift = 53 - exponent; // 3 to 70 in the range handled here
+    // A normal double: (2^52 + stored mantissa) * 2^(biased exponent - 1075).
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const std::uint64_t mantissa =
+        (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int shift = 1075 - static_cast<int>(bits >> 52); // 3 to 70 in the range handled here
     const Wide scaled = static_cast<Wide>(mantissa) * 10000u;
     auto units = static_cast<std::uint64_t>(scaled >> shift);
     const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
@@ -38,8 +40,10 @@ std::uint64_t scaledUnits(double magnitude) {
 } // namespace
 
 std::size_t FourDecimalsRoom(double value) {
-    // The 309 digits of the largest double, its sign and decimals, for the rare huge values.
-    return std::fabs(value) < kLargest ? 24 : 330;
+    // "-9.9999" for correlations; 15 whole digits below kLargest; the 309 digits of the largest
+    // double, its sign and decimals, for the rare huge values.
+    const double magnitude = std::fabs(value);
+    return magnitude < 9.99995 ? 7 : magnitude < kLargest ? 21 : 330;
 }
 
 char* WriteFourDecimals(double value, char* out) {
@@ -51,7 +55,11 @@ char* WriteFourDecimals(double value, char* out) {
     char* p = out;
     if (value < 0 && units != 0)
         *p++ = '-';
-    p = std::to_chars(p, p + 20, units / 10000).ptr;
+    const std::uint64_t whole = units / 10000;
+    if (whole < 10)
+        *p++ = static_cast<char>('0' + whole); // correlations and most values
+    else
+        p = std::to_chars(p, p + 20, whole).ptr;
     const auto fraction = static_cast<unsigned>(units % 10000);
     p[0] = '.';
     p[1] = static_cast<char>('0' + fraction / 1000);
@@ -68,8 +76,8 @@ void AppendFourDecimals(double value, std::string& text) {
 
 std::string FormatMatrixText(const std::vector<double>& matrix, std::size_t size) {
     // Rows are formatted in blocks, several per thread so that uneven rows even out, each into
-    // fresh memory of its own; fresh pages are dear, so all of it is on large pages and the
-    // text is copied once into the result.
+    // memory of its own sized for its values, then copied once into the result, whose fresh
+    // pages are advised large: fresh small pages are dear.
     const std::size_t blocks = std::min<std::size_t>(size, WorkerCount() * 8);
     std::vector<FreshMemory> texts(blocks);
     std::vector<std::size_t> lengths(blocks);
