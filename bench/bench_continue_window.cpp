@@ -3,6 +3,7 @@
 // of five loads and the longest wait between two rounds of events during them.
 // Usage: bench_continue_window [DESCRIPTORS...]   (default: bundled 5000)
 #include "app/settings.h"
+#include "data/dataset_loader.h"
 #include "synthetic_folder.h"
 #include "synthetic_matrix.h"
 #include "temp_folder.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,11 +39,17 @@ void measure(const std::string& title, const std::string& programFolder) {
     QElapsedTimer clock;
     qint64 lastRound = 0;
     qint64 longestGap = 0;
+    qint64 gapEnd = 0; // when the longest wait ended, from the click
+    qint64 gapShown = 0;
     QTimer ticker;
     ticker.setInterval(1);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        longestGap = std::max(longestGap, now - lastRound);
+        if (now - lastRound > longestGap) {
+            longestGap = now - lastRound;
+            gapEnd = now;
+            gapShown = -1;
+        }
         lastRound = now;
     });
 
@@ -55,7 +63,11 @@ void measure(const std::string& title, const std::string& programFolder) {
         QApplication::processEvents();
         const qint64 shown = clock.nsecsElapsed();
         ticker.stop();
-        longestGap = std::max(longestGap, shown - lastRound);
+        if (shown - lastRound > longestGap) {
+            longestGap = shown - lastRound;
+            gapEnd = shown;
+            gapShown = shown;
+        }
         if (!viewer.Correlation().isVisible()) {
             std::fprintf(stderr, "%s: the correlation window was not shown\n", title.c_str());
             std::exit(1);
@@ -66,9 +78,12 @@ void measure(const std::string& title, const std::string& programFolder) {
         QApplication::processEvents();
     }
     std::sort(times.begin(), times.end());
-    std::printf("%-28s median %8.1f ms  (min %.1f, max %.1f)  longest wait for events %.1f ms\n",
+    std::printf("%-28s median %8.1f ms  (min %.1f, max %.1f)  longest wait for events %.1f ms, "
+                "%s %.1f ms after the click\n",
                 title.c_str(), times[times.size() / 2], times.front(), times.back(),
-                static_cast<double>(longestGap) / 1e6);
+                static_cast<double>(longestGap) / 1e6,
+                gapShown == gapEnd ? "ended by the window shown" : "ended",
+                static_cast<double>(gapEnd) / 1e6);
 }
 
 } // namespace
@@ -92,6 +107,14 @@ int main(int argc, char** argv) {
         else
             WriteSyntheticFolder(SyntheticThreeMatrices(std::atoi(c.c_str())), program + "data");
         measure(c == "bundled" ? "bundled data" : c + " descriptors", program);
+        // The hand-over alone: the correlation window opened on the data already read.
+        Dataset data = ReadDataFolder(program + "data/", MatrixKind::Minimum);
+        CorrelationWindow window;
+        QElapsedTimer clock;
+        clock.start();
+        window.Open(std::move(data));
+        std::printf("%-28s the correlation window opened on it: %.1f ms\n", "",
+                    static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
     return 0;
 }

@@ -4,6 +4,9 @@
 #include "data/file_access.h"
 #include "data/matrix_reader.h"
 
+#include <chrono>
+#include <future>
+
 namespace {
 
 // The file into contents, whose buffer is reused when large enough.
@@ -27,13 +30,30 @@ std::string matrixFailureText(const std::string& path, const std::exception& fai
     return text;
 }
 
+// readFile on another thread when the observer wants rows, telling it every 20 ms that none is
+// read yet, so that a window goes on answering while a large file is read; false when the
+// observer abandoned the load meanwhile (the reading itself cannot be cut short).
+bool readFileTelling(const std::string& path, FileText& contents, LoadObserver& observer) {
+    if (!observer.WantsRows()) {
+        readFile(path, contents);
+        return true;
+    }
+    std::future<void> reading = std::async(std::launch::async, [&] { readFile(path, contents); });
+    bool abandoned = false;
+    while (reading.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        abandoned = abandoned || !observer.RowsRead(0);
+    reading.get();
+    return !abandoned;
+}
+
 // One matrix file into the dataset, read through contents; false when the observer abandoned it.
 bool readMatrixFile(Dataset& dataset, MatrixKind kind, LoadObserver& observer, FileText& contents) {
     const std::string path = dataset.folder + MatrixFileName(kind);
     requireFile(path);
     std::optional<CorrelationMatrix> matrix;
     try {
-        readFile(path, contents);
+        if (!readFileTelling(path, contents, observer))
+            return false;
         observer.ProgressStarting("Loading correlation file: (" + path + ")", dataset.Count());
         matrix = ReadMatrix(contents.View(), dataset.Count(),
                             observer.WantsRows()

@@ -38,8 +38,8 @@ public:
     // Whether RowsRead is wanted.
     virtual bool WantsRows() const { return false; }
     // When wanted: the rows of the matrix read so far, told on the thread that called
-    // ReadDataset every 20 ms while other threads read, and once all rows are read; false
-    // abandons the load.
+    // ReadDataset every 20 ms while other threads read the file (0 before ProgressStarting)
+    // and its rows, and once all rows are read; false abandons the load.
     virtual bool RowsRead(std::int32_t /*rows*/) { return true; }
     // The matrix file is read, or the load was abandoned.
     virtual void ProgressEnded() {}
