@@ -56,8 +56,12 @@ cpu = {name: [] for name in readers}  # the child's user + system time, for the 
 for name, read in readers.items():  # one untimed round brings the files into the page cache
     if name.startswith(("tessaly", "cat")):
         read()
-for _ in range(rounds):  # alternately, so that a busy moment weighs on every reader alike
-    for name, read in readers.items():
+order = list(readers)
+for r in range(rounds):
+    # Alternately, so that a busy moment weighs on every reader alike; the order turns each round
+    # so that no reader always follows the memory-hungry Python readers.
+    for name in order[r % len(order):] + order[:r % len(order)]:
+        read = readers[name]
         before = os.times()
         start = time.perf_counter()
         read()

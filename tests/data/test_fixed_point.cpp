@@ -38,12 +38,13 @@ TEST(FixedPoint, EveryFourDecimalValueGivesWhatTheNumberRuleGives) {
                     std::string digits = std::to_string(f);
                     digits.insert(0, 4 - digits.size(), '0');
                     const std::string field = sign + std::string(1, whole) + separator + digits;
-                    const std::string tail = "\t\r\n"[f % 3] + std::string(f % 2 ? "9" : "");
                     const std::string expected = whole <= '1' ? byRule(field) : "other form";
-                    ASSERT_EQ(fast(field, tail, separator), expected) << field;
-                    if (f % 97 == 0) {
-                        ASSERT_EQ(fast(field, "", separator), expected) << field << " at the end";
-                    }
+                    // Eight bytes at once when the text goes on; byte by byte near its end.
+                    const char ending = "\t\r\n"[f % 3];
+                    ASSERT_EQ(fast(field, std::string(1, ending) + "99", separator), expected)
+                        << field;
+                    ASSERT_EQ(fast(field, std::string(1, ending), separator), expected) << field;
+                    ASSERT_EQ(fast(field, "", separator), expected) << field << " at the end";
                 }
             }
         }
@@ -55,6 +56,8 @@ TEST(FixedPoint, OtherFormsAreLeftToTheRule) {
     const char* const others[] = {"0.123",    "0.12345",  "00.1234", "0.1234e1", "0.1234 ",
                                   "--0.1234", "0:1234",   "0,1234",  ".12345",   "0.12a4",
                                   " 0.1234",  "+-0.1234", "0.1234x", "",         "-"};
-    for (const char* field : others)
+    for (const char* field : others) {
         EXPECT_EQ(fast(field, "", '.'), "other form") << field;
+        EXPECT_EQ(fast(field, "\t9999", '.'), "other form") << field << " in a line";
+    }
 }
