@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace tessaly {
 
@@ -37,6 +38,20 @@ std::uint64_t scaledUnits(double magnitude) {
     return units;
 }
 
+// scaledUnits, mostly without its 128-bit steps: below 10^4, |value| * 10^4 in double precision
+// is within 2^-26 of the exact product, so it rounds the same unless it lies within 10^-6 of a
+// half, which leaves the decision to the exact steps.
+std::uint64_t roundedUnits(double magnitude) {
+    if (magnitude < 1e4) {
+        const double scaled = magnitude * 1e4;
+        const auto whole = static_cast<std::uint64_t>(scaled);
+        const double rest = scaled - static_cast<double>(whole);
+        if (std::fabs(rest - 0.5) > 1e-6)
+            return whole + (rest > 0.5 ? 1 : 0);
+    }
+    return scaledUnits(magnitude);
+}
+
 } // namespace
 
 std::size_t FourDecimalsRoom(double value) {
@@ -51,7 +66,7 @@ char* WriteFourDecimals(double value, char* out) {
     if (!(magnitude < kLargest)) // infinities, NaN and huge values: the general conversion
         return std::to_chars(out, out + FourDecimalsRoom(value), value, std::chars_format::fixed, 4)
             .ptr;
-    const std::uint64_t units = magnitude < kSmallest ? 0 : scaledUnits(magnitude);
+    const std::uint64_t units = magnitude < kSmallest ? 0 : roundedUnits(magnitude);
     char* p = out;
     if (value < 0 && units != 0)
         *p++ = '-';
@@ -79,7 +94,8 @@ std::string FormatMatrixText(const std::vector<double>& matrix, std::size_t size
     // memory of its own sized for its values, then copied once into the result, whose fresh
     // pages are advised large: fresh small pages are dear.
     const std::size_t blocks = std::min<std::size_t>(size, WorkerCount() * 8);
-    std::vector<FreshMemory> texts(blocks);
+    // Blocks are not zero-filled: each byte is written before it is read.
+    std::vector<std::unique_ptr<char[]>> texts(blocks);
     std::vector<std::size_t> lengths(blocks);
     ParallelFor(blocks, [&](std::size_t block) {
         const double* first = matrix.data() + size * block / blocks * size;
@@ -87,8 +103,8 @@ std::string FormatMatrixText(const std::vector<double>& matrix, std::size_t size
         std::size_t room = 0;
         for (const double* v = first; v < last; ++v)
             room += FourDecimalsRoom(*v) + 2; // a tab, or a line end
-        texts[block] = FreshMemory(room);
-        char* const start = static_cast<char*>(texts[block].Data());
+        texts[block].reset(new char[room]);
+        char* const start = texts[block].get();
         char* p = start;
         for (const double* v = first; v < last; v += size) {
             for (std::size_t j = 0; j < size; ++j) {
@@ -109,8 +125,8 @@ std::string FormatMatrixText(const std::vector<double>& matrix, std::size_t size
     result.resize(offsets[blocks]);
     ParallelFor(blocks, [&](std::size_t block) {
         if (lengths[block] > 0)
-            std::memcpy(result.data() + offsets[block], texts[block].Data(), lengths[block]);
-        texts[block] = FreshMemory();
+            std::memcpy(result.data() + offsets[block], texts[block].get(), lengths[block]);
+        texts[block].reset();
     });
     return result;
 }

@@ -29,7 +29,9 @@ std::string fast(double value) {
 // (the halves are where rounding decides), and the exact ties (odd multiples of 1/32).
 TEST(MatrixText, FourDecimalValuesAndTheirHalvesAreWrittenAsFormatValueWritesThem) {
     for (int k = -20000; k <= 20000; ++k) {
-        for (const double centre : {k / 1e4, (k + 0.5) / 1e4}) {
+        // Halves, and just past the 10^-6 where the double-precision shortcut takes over.
+        for (const double centre :
+             {k / 1e4, (k + 0.5) / 1e4, (k + 0.5 - 1.1e-6) / 1e4, (k + 0.5 + 1.1e-6) / 1e4}) {
             double value = std::nextafter(std::nextafter(centre, -3.0), -3.0);
             for (int step = 0; step < 5; ++step, value = std::nextafter(value, 3.0))
                 ASSERT_EQ(fast(value), FormatValue(value)) << value;
