@@ -1,8 +1,8 @@
 // Loading a whole data folder with all three matrices beside the chosen one alone, at 735 and
 // 5,000 descriptors: time, and the peak memory of a fresh process that does nothing else; and
 // the window's load of the bundled folder.
-#include "builder/data_folder_writer.h"
 #include "data/dataset_loader.h"
+#include "synthetic_folder.h"
 #include "synthetic_matrix.h"
 #include "temp_folder.h"
 
@@ -29,30 +29,11 @@ public:
         if (found != folders_.end())
             return found->second;
         const std::string dir = (root_.Path() / std::to_string(n)).string() + "/";
-        write(SyntheticThreeMatrices(n), dir);
+        WriteSyntheticFolder(SyntheticThreeMatrices(n), dir);
         return folders_[n] = dir;
     }
 
 private:
-    static void write(const Dataset& data, const std::string& dir) {
-        std::vector<tessaly::DescriptorEntry> entries;
-        for (const Descriptor& d : data.descriptors)
-            entries.push_back(
-                {d.symbol, d.fullName, d.entropies[0], d.entropies[1], d.entropies[2]});
-        std::vector<std::pair<std::string, std::string>> files = {
-            {kDescriptorListFile, tessaly::DescriptorListText(entries)}};
-        const std::size_t n = data.descriptors.size();
-        for (MatrixKind kind : kMatrixKinds) {
-            const CorrelationMatrix& m = data.Matrix(kind);
-            std::vector<double> values(n * n);
-            for (std::size_t i = 0; i < n; ++i)
-                for (std::size_t j = 0; j < n; ++j)
-                    values[i * n + j] = m(i, j);
-            files.emplace_back(MatrixFileName(kind), tessaly::MatrixText(values, n));
-        }
-        tessaly::WriteDataFolder(dir, files);
-    }
-
     TempFolder root_;
     std::map<int, std::string> folders_;
 };
@@ -104,12 +85,12 @@ BENCHMARK(BM_LoadDataFolder)
     ->Args({5000, 1})
     ->Unit(benchmark::kMillisecond);
 
-// The bundled data folder read as the window's load reads it, reporting every row: the chosen
-// matrix alone (range(0) 0), or then the two others (1).
+// The bundled data folder read as the window's load reads it, with progress reported: the
+// chosen matrix alone (range(0) 0), or then the two others (1).
 void BM_WindowLoadBundled(benchmark::State& state) {
-    struct EveryRow : LoadObserver {
+    struct WithProgress : LoadObserver {
         bool WantsRows() const override { return true; }
-        bool RowRead() override { return true; }
+        bool RowsRead(std::int32_t) override { return true; }
     } observer;
     const MatrixSet set = state.range(0) == 0 ? MatrixSet::Chosen : MatrixSet::ChosenAndPresent;
     for (auto _ : state) {

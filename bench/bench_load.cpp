@@ -59,8 +59,8 @@ MatrixFiles& files() {
     return instance;
 }
 
-// Parsing from memory: the text already read, converted row by row into a new matrix, as the
-// window's load does.
+// Parsing from memory: the text already read, converted into a new matrix while the calling
+// thread reports progress, as the window's load does.
 void BM_ParseMatrix(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::string contents;
@@ -69,7 +69,7 @@ void BM_ParseMatrix(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const auto matrix = ReadMatrix(contents, n, [] { return true; });
+        const auto matrix = ReadMatrix(contents, n, [](std::int32_t) { return true; });
         benchmark::DoNotOptimize(matrix->Row(0));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -117,7 +117,7 @@ void BM_ReadAndParseMatrix(benchmark::State& state) {
             return;
         }
         bytes = contents.View().size();
-        benchmark::DoNotOptimize(ReadMatrix(contents.View(), n, [] { return true; }));
+        benchmark::DoNotOptimize(ReadMatrix(contents.View(), n, [](std::int32_t) { return true; }));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(bytes));

@@ -47,8 +47,8 @@ std::string settleDataFolder(Settings& settings, LoadView& view, std::string fol
     return folder;
 }
 
-// Reports the reading through the window: busy cursor, a progress step and a round of events
-// per row, and the user closing the program as the end of the load.
+// Reports the reading through the window: busy cursor, the rows read and a round of events
+// at each report, and the user closing the program as the end of the load.
 class WindowObserver : public LoadObserver {
 public:
     explicit WindowObserver(LoadView& view) : view_(view) {}
@@ -62,8 +62,8 @@ public:
         progressShown_ = true;
     }
     bool WantsRows() const override { return true; }
-    bool RowRead() override {
-        view_.StepProgress();
+    bool RowsRead(std::int32_t rows) override {
+        view_.SetProgress(rows);
         view_.ProcessEvents();
         return !view_.Abandoned();
     }

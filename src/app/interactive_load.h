@@ -28,7 +28,8 @@ public:
     virtual void SetBusy(bool busy) = 0;
     // Shows the caption and a progress bar from 0 to maximum at 0.
     virtual void ShowProgress(const std::string& caption, std::int32_t maximum) = 0;
-    virtual void StepProgress() = 0;
+    // The progress bar's value.
+    virtual void SetProgress(std::int32_t value) = 0;
     // Hides the progress bar, then the caption.
     virtual void HideProgress() = 0;
     // Lets the window paint and answer the user between rows.

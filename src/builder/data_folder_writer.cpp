@@ -1,5 +1,6 @@
 #include "builder/data_folder_writer.h"
 
+#include "builder/matrix_text.h"
 #include "data/errors.h"
 #include "data/file_access.h"
 
@@ -200,17 +201,7 @@ std::string DescriptorListText(const std::vector<DescriptorEntry>& descriptors) 
 }
 
 std::string MatrixText(const std::vector<double>& matrix, std::size_t size) {
-    std::string text;
-    text.reserve(size * size * 8);
-    for (std::size_t i = 0; i < size; ++i) {
-        for (std::size_t j = 0; j < size; ++j) {
-            if (j > 0)
-                text += '\t';
-            text += FormatValue(matrix[i * size + j]);
-        }
-        text += "\r\n";
-    }
-    return text;
+    return FormatMatrixText(matrix, size);
 }
 
 void CheckDataFolderTarget(const std::string& dir) {

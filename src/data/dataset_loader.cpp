@@ -4,13 +4,15 @@
 #include "data/file_access.h"
 #include "data/matrix_reader.h"
 
+#include <chrono>
+#include <future>
+
 namespace {
 
-FileText readFile(const std::string& path) {
-    FileText contents;
+// The file into contents, whose buffer is reused when large enough.
+void readFile(const std::string& path, FileText& contents) {
     if (!Files().ReadText(path, contents))
         throw TessalyError("Unable to read data file (" + path + ")");
-    return contents;
 }
 
 void requireFile(const std::string& path) {
@@ -28,17 +30,35 @@ std::string matrixFailureText(const std::string& path, const std::exception& fai
     return text;
 }
 
-// One matrix file into the dataset; false when the observer abandoned it.
-bool readMatrixFile(Dataset& dataset, MatrixKind kind, LoadObserver& observer) {
+// readFile on another thread when the observer wants rows, telling it every 20 ms that none is
+// read yet, so that a window goes on answering while a large file is read; false when the
+// observer abandoned the load meanwhile (the reading itself cannot be cut short).
+bool readFileTelling(const std::string& path, FileText& contents, LoadObserver& observer) {
+    if (!observer.WantsRows()) {
+        readFile(path, contents);
+        return true;
+    }
+    std::future<void> reading = std::async(std::launch::async, [&] { readFile(path, contents); });
+    bool abandoned = false;
+    while (reading.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        abandoned = abandoned || !observer.RowsRead(0);
+    reading.get();
+    return !abandoned;
+}
+
+// One matrix file into the dataset, read through contents; false when the observer abandoned it.
+bool readMatrixFile(Dataset& dataset, MatrixKind kind, LoadObserver& observer, FileText& contents) {
     const std::string path = dataset.folder + MatrixFileName(kind);
     requireFile(path);
     std::optional<CorrelationMatrix> matrix;
     try {
-        const FileText contents = readFile(path);
+        if (!readFileTelling(path, contents, observer))
+            return false;
         observer.ProgressStarting("Loading correlation file: (" + path + ")", dataset.Count());
         matrix = ReadMatrix(contents.View(), dataset.Count(),
-                            observer.WantsRows() ? [&observer] { return observer.RowRead(); }
-                                                 : std::function<bool()>());
+                            observer.WantsRows()
+                                ? [&observer](std::int32_t rows) { return observer.RowsRead(rows); }
+                                : std::function<bool(std::int32_t)>());
     } catch (const std::exception& failure) {
         throw DataFolderError(matrixFailureText(path, failure));
     }
@@ -55,7 +75,7 @@ class ExtraMatrixObserver : public LoadObserver {
 public:
     explicit ExtraMatrixObserver(LoadObserver& main) : main_(main) {}
     bool WantsRows() const override { return main_.WantsRows(); }
-    bool RowRead() override { return main_.RowRead(); }
+    bool RowsRead(std::int32_t rows) override { return main_.RowsRead(rows); }
 
 private:
     LoadObserver& main_;
@@ -82,23 +102,25 @@ std::optional<Dataset> ReadDataset(const std::string& folder, MatrixKind kind,
     dataset.kind = kind;
     const std::string listPath = folder + kDescriptorListFile;
     requireFile(listPath);
-    ParseDescriptorList(readFile(listPath).View(), listPath, dataset.descriptors);
+    FileText contents;
+    readFile(listPath, contents);
+    ParseDescriptorList(contents.View(), listPath, dataset.descriptors);
     if (dataset.descriptors.empty())
         throw DataFolderError("The descriptor list holds no descriptors (" + listPath + ")");
 
     observer.MatricesStarting();
     if (matrices == MatrixSet::Chosen)
-        return readMatrixFile(dataset, kind, observer) ? std::optional(std::move(dataset))
-                                                       : std::nullopt;
+        return readMatrixFile(dataset, kind, observer, contents) ? std::optional(std::move(dataset))
+                                                                 : std::nullopt;
     if (matrices == MatrixSet::ChosenAndPresent) {
-        if (!readMatrixFile(dataset, kind, observer))
+        if (!readMatrixFile(dataset, kind, observer, contents))
             return std::nullopt;
         ExtraMatrixObserver extra(observer);
         for (MatrixKind k : kMatrixKinds) {
             if (k == kind || !Files().IsFile(folder + MatrixFileName(k)))
                 continue;
             try {
-                if (!readMatrixFile(dataset, k, extra))
+                if (!readMatrixFile(dataset, k, extra, contents))
                     return std::nullopt;
             } catch (const DataFolderError&) {
                 // The user asked for one matrix only; the others merely add to it.
@@ -106,8 +128,9 @@ std::optional<Dataset> ReadDataset(const std::string& folder, MatrixKind kind,
         }
         return dataset;
     }
+    // One buffer for the three files: only the first one's pages are fresh.
     for (MatrixKind k : kMatrixKinds)
-        if (!readMatrixFile(dataset, k, observer))
+        if (!readMatrixFile(dataset, k, observer, contents))
             return std::nullopt;
     return dataset;
 }

@@ -35,10 +35,12 @@ public:
     virtual void MatricesStarting() {}
     // A matrix file is open; its rows follow.
     virtual void ProgressStarting(const std::string& /*caption*/, std::int32_t /*rows*/) {}
-    // Whether RowRead is wanted; a load that need not report rows reads faster.
+    // Whether RowsRead is wanted.
     virtual bool WantsRows() const { return false; }
-    // After each row, when wanted; false abandons the load.
-    virtual bool RowRead() { return true; }
+    // When wanted: the rows of the matrix read so far, told on the thread that called
+    // ReadDataset every 20 ms while other threads read the file (0 before ProgressStarting)
+    // and its rows, and once all rows are read; false abandons the load.
+    virtual bool RowsRead(std::int32_t /*rows*/) { return true; }
     // The matrix file is read, or the load was abandoned.
     virtual void ProgressEnded() {}
 };

@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -180,68 +181,29 @@ FileText::~FileText() {
 }
 
 FileText::FileText(FileText&& other) noexcept
-    : map_(other.map_), mapSize_(other.mapSize_), size_(other.size_),
-      owned_(std::move(other.owned_)) {
-    other.map_ = nullptr;
-    other.mapSize_ = 0;
-    other.size_ = 0;
-}
+    : buffer_(std::move(other.buffer_)), size_(std::exchange(other.size_, 0)),
+      owned_(std::move(other.owned_)) {}
 
 FileText& FileText::operator=(FileText&& other) noexcept {
     if (this != &other) {
-        release();
-        map_ = other.map_;
-        mapSize_ = other.mapSize_;
-        size_ = other.size_;
+        buffer_ = std::move(other.buffer_);
+        size_ = std::exchange(other.size_, 0);
         owned_ = std::move(other.owned_);
-        other.map_ = nullptr;
-        other.mapSize_ = 0;
-        other.size_ = 0;
     }
     return *this;
 }
 
 std::string_view FileText::View() const {
-    if (map_)
-        return {static_cast<const char*>(map_), size_};
+    if (buffer_.Data())
+        return {static_cast<const char*>(buffer_.Data()), size_};
     return owned_;
 }
 
 void FileText::release() {
-    if (map_)
-        ::munmap(map_, mapSize_);
-    map_ = nullptr;
-    mapSize_ = 0;
+    buffer_ = FreshMemory();
     size_ = 0;
     owned_.clear();
 }
-
-namespace {
-
-// Fresh memory for size bytes on 2 MiB boundaries, advised to use large pages: a page fault
-// is dear, and a large page takes one where small ones take 512. Nothing when none is left.
-void* allocateBuffer(std::size_t size, std::size_t& allocated) {
-    constexpr std::size_t kLargePage = 2u << 20;
-    allocated = (size + kLargePage - 1) / kLargePage * kLargePage;
-    const std::size_t reserved = allocated + kLargePage;
-    void* area =
-        ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (area == MAP_FAILED)
-        return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(area);
-    const std::uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
-    // The slack before and after the aligned part is handed back.
-    if (aligned > start)
-        ::munmap(area, aligned - start);
-    if (start + reserved > aligned + allocated)
-        ::munmap(reinterpret_cast<void*>(aligned + allocated),
-                 start + reserved - aligned - allocated);
-    void* buffer = reinterpret_cast<void*>(aligned);
-    ::madvise(buffer, allocated, MADV_HUGEPAGE);
-    return buffer;
-}
-
-} // namespace
 
 bool FileAccess::IsRegularFile(const std::string& path) const {
     struct stat info {};
@@ -249,7 +211,8 @@ bool FileAccess::IsRegularFile(const std::string& path) const {
 }
 
 bool FileAccess::ReadText(const std::string& path, FileText& text, std::size_t limit) const {
-    text.release();
+    text.size_ = 0;
+    text.owned_.clear();
     // Without O_NONBLOCK, opening a FIFO would wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -258,16 +221,20 @@ bool FileAccess::ReadText(const std::string& path, FileText& text, std::size_t l
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
               static_cast<std::uint64_t>(info.st_size) <= limit;
     const auto size = ok ? static_cast<std::size_t>(info.st_size) : 0;
-    if (ok && size > 0) {
-        text.map_ = allocateBuffer(size, text.mapSize_);
-        ok = text.map_ != nullptr;
+    if (ok && size > text.buffer_.Capacity()) {
+        text.release();
+        try {
+            text.buffer_ = FreshMemory(size);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
     }
     // Up to the size seen at opening; a file that ends early is simply shorter text.
     constexpr std::size_t kChunk = 8u << 20;
     std::size_t filled = 0;
     while (ok && filled < size) {
-        const ssize_t got =
-            ::read(fd, static_cast<char*>(text.map_) + filled, std::min(kChunk, size - filled));
+        const ssize_t got = ::read(fd, static_cast<char*>(text.buffer_.Data()) + filled,
+                                   std::min(kChunk, size - filled));
         if (got < 0 && errno == EINTR)
             continue;
         ok = got >= 0;

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "data/fresh_memory.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 // The text of a whole file, read into one buffer of its own. The buffer is fresh anonymous
-// memory rather than a string, which spares zero-filling a large file's pages twice; a file
-// that shrinks or vanishes while it is read gives shorter text, never a signal (as a mapping
-// of the file would).
+// memory rather than a string, which spares zero-filling a large file's pages twice, and a
+// later read into the same FileText reuses it when it is large enough; a file that shrinks or
+// vanishes while it is read gives shorter text, never a signal (as a mapping of the file would).
 class FileText {
 public:
     FileText() = default;
@@ -24,8 +26,7 @@ private:
     friend class FileAccess;
     void release();
 
-    void* map_ = nullptr; // the buffer
-    std::size_t mapSize_ = 0;
+    FreshMemory buffer_;
     std::size_t size_ = 0; // the text's length in the buffer
     std::string owned_;
 };
@@ -43,7 +44,8 @@ public:
     // The whole file; false when it cannot be opened or read. Reads pipes and devices too.
     virtual bool ReadAll(const std::string& path, std::string& contents) const;
     // A regular file of at most limit bytes, read in bounded chunks up to the size it had when
-    // opened. False for anything else, without waiting on a FIFO or device.
+    // opened. False for anything else, without waiting on a FIFO or device. The text's buffer is
+    // kept for the new text when it is large enough.
     virtual bool ReadText(const std::string& path, FileText& text,
                           std::size_t limit = static_cast<std::size_t>(-1)) const;
     // ReadText for a regular file, ReadAll for anything else: the builder's tables, which may

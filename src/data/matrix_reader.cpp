@@ -2,14 +2,20 @@
 
 #include "data/descriptor_list.h"
 #include "data/errors.h"
+#include "data/fixed_point.h"
 #include "data/numbers.h"
 #include "data/text_fields.h"
 #include "data/text_lines.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -32,8 +38,8 @@ constexpr long double kPowersOfTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,
 // Up to 19 digits fit a 64-bit integer, so they are accumulated exactly, as the rule does.
 constexpr int kMaxFastDigits = 19;
 
-// Correlations are mostly written as 0.dddd: the values of every fraction of up to four digits
-// after "0." are worked out once, by the same steps, and looked up.
+// Short fractions after "0." ("0.5", "-0.25") are worked out once, by the same steps, and
+// looked up; the builder's own form ("-0.1234") has a shorter road still (fixed_point.h).
 constexpr int kTableDigits = 4;
 
 struct FractionTable {
@@ -72,8 +78,8 @@ float readRuleField(std::string_view field, std::size_t lineNumber, std::int32_t
 }
 
 // Converts the field starting at p into out and returns where the field ends (at a tab, a line
-// end or the end of the text). Plain fields ("-0.1234") take the short road below, which does
-// the same extended-precision steps as ReadNumber; everything else goes through the rule itself.
+// end or the end of the text). Plain fields ("12.5") take the short road below, which does the
+// same extended-precision steps as ReadNumber; everything else goes through the rule itself.
 const char* readField(const char* p, const char* end, char separator, const FractionTable& table,
                       std::size_t lineNumber, std::int32_t column, float& out) {
     const char* const start = p;
@@ -81,15 +87,6 @@ const char* readField(const char* p, const char* end, char separator, const Frac
     if (p < end && (*p == '+' || *p == '-')) {
         negative = *p == '-';
         ++p;
-    }
-    // The usual field, "0.dddd" after its sign, is recognised in one go.
-    if (end - p >= 6 && p[0] == '0' && (p[1] == '.' || p[1] == separator) && isDigit(p[2]) &&
-        isDigit(p[3]) && isDigit(p[4]) && isDigit(p[5]) && (end - p == 6 || isFieldEnd(p[6]))) {
-        const auto fraction = static_cast<std::size_t>((p[2] - '0') * 1000 + (p[3] - '0') * 100 +
-                                                       (p[4] - '0') * 10 + (p[5] - '0'));
-        const float magnitude = table.values[kTableDigits][fraction];
-        out = negative ? -magnitude : magnitude;
-        return p + 6;
     }
     std::uint64_t whole = 0;
     int wholeDigits = 0;
@@ -128,6 +125,7 @@ void readRow(std::string_view text, std::size_t& position, std::int32_t count,
              std::size_t lineNumber, float* out) {
     const char separator = DecimalSeparator();
     const FractionTable& table = fractionTable();
+    const std::uint32_t* fixedPoint = FixedPointTable();
     const char* const end = text.data() + text.size();
     const char* p = text.data() + position;
     for (std::int32_t column = 0; column < count; ++column) {
@@ -137,7 +135,9 @@ void readRow(std::string_view text, std::size_t& position, std::int32_t count,
             throw MatrixShapeError("Line " + std::to_string(lineNumber) + " holds " +
                                    FieldCount(static_cast<std::size_t>(column)) + ", " +
                                    std::to_string(count) + " expected");
-        p = readField(p, end, separator, table, lineNumber, column, out[column]);
+        const char* fieldEnd = ReadFixedPoint(p, end, separator, fixedPoint, out[column]);
+        p = fieldEnd ? fieldEnd
+                     : readField(p, end, separator, table, lineNumber, column, out[column]);
         if (p < end && *p == '\t')
             ++p;
     }
@@ -161,13 +161,27 @@ std::string lineCountMessage(std::size_t lines, std::int32_t count) {
 
 namespace {
 
+// What the threads reading one matrix share: rows read so far, and the first part that need not
+// go on (the one after a failing part, whose failure comes first; 0 when abandoned).
+struct SharedReading {
+    std::atomic<std::int32_t> rowsRead{0};
+    std::atomic<std::size_t> stopFrom{static_cast<std::size_t>(-1)};
+
+    void StopAfter(std::size_t part) {
+        std::size_t current = stopFrom.load();
+        while (part + 1 < current && !stopFrom.compare_exchange_weak(current, part + 1)) {
+        }
+    }
+};
+
 // Reads the lines from position up to end as rows row, row + 1, ...; row ends as the number of
 // the next row, or of the failing one. Throws like ReadMatrix; more lines than count is a shape
-// fault. False when afterRow stopped the reading.
-bool readRows(std::string_view text, std::size_t position, std::int32_t& row, std::int32_t count,
-              CorrelationMatrix& matrix, std::size_t end,
-              const std::function<bool()>& afterRow = nullptr) {
+// fault. Stops early when part is no longer needed.
+void readRows(std::string_view text, std::size_t position, std::int32_t& row, std::int32_t count,
+              CorrelationMatrix& matrix, std::size_t end, SharedReading& shared, std::size_t part) {
     while (position < end) {
+        if (part >= shared.stopFrom.load(std::memory_order_relaxed))
+            return;
         if (row == count) {
             LineCursor rest(text.substr(position));
             throw MatrixShapeError(
@@ -176,68 +190,139 @@ bool readRows(std::string_view text, std::size_t position, std::int32_t& row, st
         readRow(text, position, count, static_cast<std::size_t>(row) + 1,
                 matrix.Row(static_cast<std::size_t>(row)));
         ++row;
-        if (afterRow && !afterRow())
-            return false;
+        shared.rowsRead.fetch_add(1, std::memory_order_relaxed);
     }
-    return true;
 }
 
-// Large matrices read without a per-row callback are cut in two at a line end and read by two
-// threads. The first half's failure comes first in the file, so it wins.
-constexpr std::size_t kTwoThreadBytes = 8u << 20;
+// Texts this large are cut at line ends into one part per processor thread.
+constexpr std::size_t kPartBytes = 1u << 20;
+constexpr unsigned kMaxParts = 8;
+// Counting the lines before a part, to know its first row, costs about this share of parsing
+// them; later parts are made smaller by it, so that all threads end together.
+constexpr double kCountCost = 0.08;
+// How often the calling thread reports progress while others read.
+constexpr std::chrono::milliseconds kProgressInterval(20);
 
-struct HalfResult {
+struct Part {
+    std::size_t begin = 0;
+    std::size_t end = 0;
     std::int32_t next = 0; // the row after the last one read, or the failing row
     std::exception_ptr failure;
 };
 
-HalfResult readHalf(std::string_view text, std::size_t position, std::int32_t first,
-                    std::int32_t count, CorrelationMatrix& matrix, std::size_t end) {
-    HalfResult result;
-    result.next = first;
-    try {
-        readRows(text, position, result.next, count, matrix, end);
-    } catch (...) {
-        result.failure = std::current_exception();
+std::vector<Part> cutIntoParts(std::string_view text, unsigned threads) {
+    unsigned parts = 1;
+    if (text.size() >= kPartBytes)
+        parts = std::clamp(threads ? threads : std::thread::hardware_concurrency(), 1u, kMaxParts);
+    // Part k is s_k = s_0 - kCountCost * (s_0 + ... + s_{k-1}) bytes long.
+    std::vector<double> shares(parts);
+    double total = 0.0;
+    for (unsigned k = 0; k < parts; ++k) {
+        shares[k] = 1.0 - kCountCost * total;
+        total += shares[k];
+    }
+    std::vector<Part> result;
+    std::size_t begin = 0;
+    double before = 0.0;
+    for (unsigned k = 0; k < parts && begin < text.size(); ++k) {
+        before += shares[k];
+        std::size_t end = text.size();
+        if (k + 1 < parts) {
+            const auto target =
+                static_cast<std::size_t>(static_cast<double>(text.size()) * (before / total));
+            const std::size_t lineEnd = text.find_first_of("\r\n", std::max(target, begin));
+            end = lineEnd == std::string_view::npos ? text.size() : SkipLineEnd(text, lineEnd);
+        }
+        Part part;
+        part.begin = begin;
+        part.end = end;
+        result.push_back(part);
+        begin = end;
     }
     return result;
+}
+
+// Reads one part, after counting the lines before it to learn its first row.
+void readPart(std::string_view text, std::vector<Part>& parts, std::size_t index,
+              std::int32_t count, CorrelationMatrix& matrix, SharedReading& shared) {
+    Part& part = parts[index];
+    try {
+        const std::size_t linesBefore =
+            part.begin == 0 ? 0 : LineCursor(text.substr(0, part.begin)).CountRemaining();
+        // Past count an earlier part has failed already, and its failure is the one shown.
+        part.next =
+            static_cast<std::int32_t>(std::min(linesBefore, static_cast<std::size_t>(count)));
+        readRows(text, part.begin, part.next, count, matrix, part.end, shared, index);
+    } catch (...) {
+        part.failure = std::current_exception();
+        shared.StopAfter(index);
+    }
 }
 
 } // namespace
 
 std::optional<CorrelationMatrix> ReadMatrix(std::string_view contents, std::int32_t count,
-                                            const std::function<bool()>& afterRow) {
+                                            const std::function<bool(std::int32_t)>& progress,
+                                            unsigned threads) {
     const std::string_view text = StripTrailingLineEnds(StripByteOrderMark(contents));
     CorrelationMatrix matrix(static_cast<std::size_t>(count));
+    std::vector<Part> parts = cutIntoParts(text, threads);
+    SharedReading shared;
+    bool abandoned = false;
 
-    if (!afterRow && text.size() >= kTwoThreadBytes && std::thread::hardware_concurrency() > 1) {
-        // The second half starts after the line end that follows the middle.
-        const std::size_t middle = text.find_first_of("\r\n", text.size() / 2);
-        const std::size_t split =
-            middle == std::string_view::npos ? text.size() : SkipLineEnd(text, middle);
-        const auto firstRows = static_cast<std::int32_t>(std::min<std::size_t>(
-            LineCursor(text.substr(0, split)).CountRemaining(), static_cast<std::size_t>(count)));
-        if (split < text.size() && firstRows < count) {
-            HalfResult second;
-            std::thread worker(
-                [&] { second = readHalf(text, split, firstRows, count, matrix, text.size()); });
-            HalfResult first = readHalf(text, 0, 0, count, matrix, split);
-            worker.join();
-            if (first.failure)
-                std::rethrow_exception(first.failure);
-            if (second.failure)
-                std::rethrow_exception(second.failure);
-            if (second.next < count)
-                throw MatrixShapeError(
-                    lineCountMessage(static_cast<std::size_t>(second.next), count));
-            return matrix;
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t running = 0;
+    std::vector<std::thread> workers;
+    // The calling thread reads the first part itself unless it reports progress meanwhile.
+    const std::size_t firstThreadPart = progress ? 0 : 1;
+    for (std::size_t k = firstThreadPart; k < parts.size(); ++k) {
+        {
+            const std::lock_guard lock(mutex);
+            ++running;
+        }
+        try {
+            workers.emplace_back([&, k] {
+                readPart(text, parts, k, count, matrix, shared);
+                const std::lock_guard lock(mutex);
+                --running;
+                finished.notify_one();
+            });
+        } catch (const std::system_error&) {
+            // No thread to spare: this part waits for the calling thread.
+            const std::lock_guard lock(mutex);
+            --running;
+            workers.emplace_back();
         }
     }
+    for (std::size_t k = 0; k < parts.size(); ++k)
+        if (k < firstThreadPart || !workers[k - firstThreadPart].joinable())
+            readPart(text, parts, k, count, matrix, shared);
+    if (progress) {
+        std::unique_lock lock(mutex);
+        while (!finished.wait_for(lock, kProgressInterval, [&] { return running == 0; })) {
+            lock.unlock();
+            if (!abandoned && !progress(shared.rowsRead.load())) {
+                abandoned = true;
+                shared.stopFrom.store(0);
+            }
+            lock.lock();
+        }
+    }
+    for (std::thread& worker : workers)
+        if (worker.joinable())
+            worker.join();
 
-    std::int32_t row = 0;
-    if (!readRows(text, 0, row, count, matrix, text.size(), afterRow))
+    // The first failure in the file wins, as it would for one thread reading line by line.
+    for (const Part& part : parts)
+        if (part.failure)
+            std::rethrow_exception(part.failure);
+    if (abandoned)
         return std::nullopt;
-    if (row < count)
-        throw MatrixShapeError(lineCountMessage(static_cast<std::size_t>(row), count));
+    const std::int32_t rows = parts.empty() ? 0 : parts.back().next;
+    if (rows < count)
+        throw MatrixShapeError(lineCountMessage(static_cast<std::size_t>(rows), count));
+    if (progress && !progress(rows))
+        return std::nullopt;
     return matrix;
 }

@@ -34,8 +34,12 @@ public:
 // (fields as Split cuts them) are the values of columns 0 to count - 1; further fields are not
 // used. Each value is converted straight into its place, by the same rule and to the same
 // 32-bit value as ReadSingle gives for the field's text.
-// afterRow runs after every row read; when it returns false the reading stops there and nothing
-// is returned. Empty lines at the very end are ignored. Throws MatrixValueError for the first
-// field that is not a number or too large, or MatrixShapeError.
-std::optional<CorrelationMatrix> ReadMatrix(std::string_view contents, std::int32_t count,
-                                            const std::function<bool()>& afterRow = nullptr);
+// Large texts are read by threads threads (0: one per processor thread). When progress is given,
+// the calling thread only reports: it calls progress with the number of rows read so far every 20
+// ms while the others read, and once more with count when all rows are read; when it returns false
+// the reading stops there and nothing is returned. Empty lines at the very end are ignored. Throws
+// MatrixValueError for the first field that is not a number or too large, or MatrixShapeError, as a
+// reading line by line would.
+std::optional<CorrelationMatrix>
+ReadMatrix(std::string_view contents, std::int32_t count,
+           const std::function<bool(std::int32_t)>& progress = nullptr, unsigned threads = 0);

@@ -396,8 +396,8 @@ void MainWindow::ShowProgress(const std::string& caption, std::int32_t maximum) 
     loadProgress->show();
 }
 
-void MainWindow::StepProgress() {
-    loadProgress->setValue(loadProgress->value() + 1);
+void MainWindow::SetProgress(std::int32_t value) {
+    loadProgress->setValue(value);
 }
 
 void MainWindow::HideProgress() {

@@ -90,7 +90,7 @@ private:
     void ShowWarning(const std::string& text) override;
     void SetBusy(bool busy) override;
     void ShowProgress(const std::string& caption, std::int32_t maximum) override;
-    void StepProgress() override;
+    void SetProgress(std::int32_t value) override;
     void HideProgress() override;
     void ProcessEvents() override;
     bool Abandoned() override;

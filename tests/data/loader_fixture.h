@@ -41,7 +41,7 @@ public:
     std::queue<bool> yesNo;                         // answers to the question, then No
     std::queue<std::optional<std::string>> folders; // chooser results, then cancel
     MatrixKind kind = MatrixKind::Minimum;
-    int abandonAfterRows = -1; // the main window closes after this many rows
+    int abandonAfterRounds = -1; // the main window closes after this many rounds of events
 
     std::vector<std::string> questions;
     std::vector<std::string> errors;
@@ -49,7 +49,7 @@ public:
     std::vector<std::string> calls; // busy, progress and hand-over, in order
     std::string caption;
     std::int32_t maximum = -1;
-    int steps = 0;
+    std::int32_t progress = -1; // the progress bar's value
     int eventRounds = 0;
     bool busy = false;
     bool handedOver = false;
@@ -88,10 +88,12 @@ public:
         maximum = max;
         calls.push_back("progress");
     }
-    void StepProgress() override { ++steps; }
+    void SetProgress(std::int32_t value) override { progress = value; }
     void HideProgress() override { calls.push_back("hide progress"); }
     void ProcessEvents() override { ++eventRounds; }
-    bool Abandoned() override { return abandonAfterRows >= 0 && eventRounds >= abandonAfterRows; }
+    bool Abandoned() override {
+        return abandonAfterRounds >= 0 && eventRounds >= abandonAfterRounds;
+    }
     MatrixKind CheckedMatrixKind() override { return kind; }
     void HandOver(Dataset loaded) override {
         handedOver = true;

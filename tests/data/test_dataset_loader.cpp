@@ -54,8 +54,8 @@ TEST_F(Load, DataBesideTheExecutableLoadsWithoutQuestionsOrSettingsFile) {
 
     EXPECT_EQ(view.caption, "Loading correlation file: (" + dataFolder() + "corrmat_min.txt)");
     EXPECT_EQ(view.maximum, 3);
-    EXPECT_EQ(view.steps, 3);       // one step per row
-    EXPECT_EQ(view.eventRounds, 3); // events processed once per row
+    EXPECT_EQ(view.progress, 3);    // the bar reaches the row count
+    EXPECT_GE(view.eventRounds, 1); // events processed at each report, the last one included
     EXPECT_EQ(view.calls, (Calls{"busy", "progress", "hide progress", "hand over", "normal"}));
 }
 
@@ -223,9 +223,10 @@ TEST_F(Load, LineEndsByteOrderMarksAndExtraFields) {
 
 TEST_F(Load, ClosingTheProgramDuringTheLoadStopsWithoutHandingOver) {
     writeData(4);
-    view.abandonAfterRows = 2;
+    // Closed at the first report, the one made when all rows are read of a file this small.
+    view.abandonAfterRounds = 1;
     EXPECT_EQ(load(view), LoadOutcome::Abandoned);
-    EXPECT_EQ(view.eventRounds, 2);
+    EXPECT_EQ(view.eventRounds, 1);
     EXPECT_TRUE(view.errors.empty());
     EXPECT_EQ(view.calls, (Calls{"busy", "progress", "hide progress", "normal"}));
 }

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -145,15 +149,6 @@ TEST(MatrixReader, FieldsAreCutAsSplitCutsThem) {
     EXPECT_EQ((*matrix)(1, 1), 4.0f);
 }
 
-TEST(MatrixReader, AfterRowRunsOncePerRowAndCanStopTheReading) {
-    int calls = 0;
-    EXPECT_TRUE(ReadMatrix("1\t2\n3\t4\n", 2, [&] { return ++calls > 0; }));
-    EXPECT_EQ(calls, 2);
-    calls = 0;
-    EXPECT_FALSE(ReadMatrix("1\t2\n3\t4\n", 2, [&] { return ++calls < 1; }));
-    EXPECT_EQ(calls, 1);
-}
-
 } // namespace
 
 namespace {
@@ -171,21 +166,14 @@ std::string largeMatrixText(std::int32_t lines, std::int32_t count) {
     return text;
 }
 
-// The reading with a per-row callback stays on one thread: the reference.
-std::string readOneByOne(const std::string& text, std::int32_t count,
-                         std::optional<CorrelationMatrix>& matrix) {
+// The outcome of a reading by threads threads (1 is the reference), with or without progress.
+std::string readBy(unsigned threads, bool progress, const std::string& text, std::int32_t count,
+                   std::optional<CorrelationMatrix>& matrix) {
     try {
-        matrix = ReadMatrix(text, count, [] { return true; });
-    } catch (const TessalyError& e) {
-        return e.what();
-    }
-    return "read";
-}
-
-std::string readAtOnce(const std::string& text, std::int32_t count,
-                       std::optional<CorrelationMatrix>& matrix) {
-    try {
-        matrix = ReadMatrix(text, count);
+        matrix = ReadMatrix(text, count,
+                            progress ? [](std::int32_t) { return true; }
+                                     : std::function<bool(std::int32_t)>(),
+                            threads);
     } catch (const TessalyError& e) {
         return e.what();
     }
@@ -194,7 +182,7 @@ std::string readAtOnce(const std::string& text, std::int32_t count,
 
 } // namespace
 
-TEST(MatrixReader, LargeMatricesReadAtOnceGiveWhatRowByRowGives) {
+TEST(MatrixReader, LargeMatricesReadByManyThreadsGiveWhatOneThreadGives) {
     constexpr std::int32_t n = 1200;
     const std::string good = largeMatrixText(n, n);
     ASSERT_GT(good.size(), 8u << 20);
@@ -223,8 +211,36 @@ TEST(MatrixReader, LargeMatricesReadAtOnceGiveWhatRowByRowGives) {
     };
     for (const std::string& text : cases) {
         std::optional<CorrelationMatrix> reference;
-        std::optional<CorrelationMatrix> matrix;
-        EXPECT_EQ(readAtOnce(text, n, matrix), readOneByOne(text, n, reference));
-        EXPECT_TRUE(matrix == reference);
+        const std::string expected = readBy(1, false, text, n, reference);
+        for (const auto& [threads, progress] :
+             {std::pair{2u, false}, std::pair{3u, true}, std::pair{7u, false}}) {
+            SCOPED_TRACE(threads);
+            std::optional<CorrelationMatrix> matrix;
+            EXPECT_EQ(readBy(threads, progress, text, n, matrix), expected);
+            EXPECT_TRUE(matrix == reference);
+        }
+    }
+}
+
+TEST(MatrixReader, ProgressIsToldOnTheCallingThreadAndCanStopTheReading) {
+    const std::string large = largeMatrixText(1200, 1200);
+    for (const auto& [text, count] :
+         {std::pair{std::string("1\t2\n3\t4\n"), 2}, std::pair{large, 1200}}) {
+        std::vector<std::int32_t> told;
+        bool otherThread = false;
+        const auto caller = std::this_thread::get_id();
+        EXPECT_TRUE(ReadMatrix(text, count, [&](std::int32_t rows) {
+            otherThread = otherThread || std::this_thread::get_id() != caller;
+            told.push_back(rows);
+            return true;
+        }));
+        EXPECT_FALSE(otherThread);
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), count); // the last report: all rows read
+
+        int calls = 0;
+        EXPECT_FALSE(ReadMatrix(text, count, [&](std::int32_t) { return ++calls < 1; }));
+        EXPECT_EQ(calls, 1);
     }
 }
