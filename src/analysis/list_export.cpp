@@ -1,3 +1,4 @@
+// A result list as copied or saved: text lines, TSV rows, its count line and file name.
 #include "analysis/list_export.h"
 
 #include "data/numbers.h"

@@ -1,3 +1,4 @@
+// The texts of the program's About box.
 #include "app/about_program.h"
 
 #include "tessaly_version.h"

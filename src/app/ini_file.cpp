@@ -1,3 +1,4 @@
+// The INI rules of the settings file: reading, changing one key, writing.
 #include "app/ini_file.h"
 
 #include <algorithm>

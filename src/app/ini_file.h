@@ -1,5 +1,7 @@
 #pragma once
 
+// An INI text as the settings file holds it.
+
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,3 +1,4 @@
+// The load behind "Continue": the folder settled with the user, then read with progress.
 #include "app/interactive_load.h"
 
 #include "app/recent_folders.h"

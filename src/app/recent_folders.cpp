@@ -1,3 +1,4 @@
+// The recently used data folders, kept in the settings file.
 #include "app/recent_folders.h"
 
 #include "app/ini_file.h"

@@ -1,3 +1,4 @@
+// The settings file: reading the remembered data folder and saving it carefully.
 #include "app/settings.h"
 
 #include "app/ini_file.h"

@@ -1,3 +1,4 @@
+// Writing a data folder's files and replacing an old folder all or nothing.
 #include "builder/data_folder_writer.h"
 
 #include "builder/matrix_text.h"

@@ -1,3 +1,4 @@
+// The text of the matrix files, formatted quickly and exactly, rows in parallel.
 #include "builder/matrix_text.h"
 
 #include "builder/parallel.h"

@@ -1,3 +1,4 @@
+// A data folder's about.txt, and what the main window says about the folder.
 #include "data/about_file.h"
 
 #include "data/dataset_loader.h"

@@ -1,3 +1,4 @@
+// Reading a data folder into a Dataset, with what the observer wants to know.
 #include "data/dataset_loader.h"
 
 #include "data/descriptor_list.h"

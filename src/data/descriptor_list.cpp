@@ -1,3 +1,4 @@
+// Reading the descriptor list, properties.txt.
 #include "data/descriptor_list.h"
 
 #include "data/errors.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The descriptor list file.
+
 #include "data/descriptor.h"
 
 #include <string>

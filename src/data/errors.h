@@ -1,5 +1,7 @@
 #pragma once
 
+// The failures the user can act on, carrying the exact text shown.
+
 #include <stdexcept>
 #include <string>
 

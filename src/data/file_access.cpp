@@ -1,3 +1,4 @@
+// The real file system behind the file seam: bounded reads, careful writes.
 #include "data/file_access.h"
 
 #include <algorithm>

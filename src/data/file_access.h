@@ -1,5 +1,7 @@
 #pragma once
 
+// The one seam through which every file is read and written.
+
 #include "data/fresh_memory.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Large blocks from fresh pages, huge pages where the system has them, never zero-filled.
 #include "data/fresh_memory.h"
 
 #include <cstdint>

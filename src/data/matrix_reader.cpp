@@ -1,3 +1,4 @@
+// Reading a matrix file: rows on every core, progress polled, fields by the number rule.
 #include "data/matrix_reader.h"
 
 #include "data/descriptor_list.h"

@@ -1,3 +1,4 @@
+// The number rule: reading, storing as 32 bits, and the two display formats.
 #include "data/numbers.h"
 
 #include "data/errors.h"

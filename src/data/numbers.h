@@ -1,5 +1,7 @@
 #pragma once
 
+// Reading and showing numbers.
+
 #include <string>
 #include <string_view>
 

@@ -1,3 +1,4 @@
+// The gap-halving exchange ordering of index vectors.
 #include "data/sort_index.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Counting delimiters and cutting lines into fields.
 #include "data/text_fields.h"
 
 #include <algorithm>

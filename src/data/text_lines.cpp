@@ -1,3 +1,4 @@
+// The data files' line rule and the byte-order mark.
 #include "data/text_lines.h"
 
 #include <cstring>

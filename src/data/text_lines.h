@@ -1,5 +1,7 @@
 #pragma once
 
+// Lines of a data file.
+
 #include <cstddef>
 #include <string_view>
 

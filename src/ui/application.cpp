@@ -1,3 +1,4 @@
+// The application object and its safety net for failures that escape handlers.
 #include "ui/application.h"
 
 #include "ui/failure_handler.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The application object.
+
 #include <QApplication>
 
 // The application object. Event handlers report their own failures (Guarded); a failure that

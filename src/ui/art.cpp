@@ -1,3 +1,4 @@
+// The program's pictures, drawn in code: the window icon and the flask.
 #include "ui/art.h"
 
 #include <QImage>

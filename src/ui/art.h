@@ -1,5 +1,7 @@
 #pragma once
 
+// The program's pictures.
+
 #include <QIcon>
 #include <QPixmap>
 

@@ -1,3 +1,4 @@
+// The detail card's filled and outlined rectangle.
 #include "ui/card_frame.h"
 
 #include <QPainter>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The detail card's frame.
+
 #include <QColor>
 #include <QWidget>
 

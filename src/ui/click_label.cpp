@@ -1,3 +1,4 @@
+// A label that reports a left click.
 #include "ui/click_label.h"
 
 #include <QMouseEvent>

@@ -1,5 +1,7 @@
 #pragma once
 
+// A clickable label.
+
 #include <QLabel>
 
 // A label that reports a left click (press and release on the label).

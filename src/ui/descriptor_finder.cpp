@@ -1,3 +1,4 @@
+// Finding a descriptor by a part of its symbol or full name.
 #include "ui/descriptor_finder.h"
 
 #include <QAbstractItemView>

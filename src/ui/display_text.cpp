@@ -1,3 +1,4 @@
+// Core texts shown as UTF-8 where valid, as Latin-1 otherwise.
 #include "ui/display_text.h"
 
 #include <QStringDecoder>

@@ -1,5 +1,7 @@
 #pragma once
 
+// From core texts to shown ones and back.
+
 #include <QString>
 #include <string>
 

@@ -1,3 +1,4 @@
+// Reporting a failure that escaped an event handler.
 #include "ui/failure_handler.h"
 
 #include "ui/display_text.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The safety net of event handlers.
+
 #include <exception>
 
 // Shows a failure that escaped an event handler, with the choice to go on or end the program.

@@ -1,3 +1,4 @@
+// Giving the correlation window's extra room to its three lists.
 #include "ui/growing_layout.h"
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// Painting the heatmap: cells, labels, colour scale and hover text.
 #include "ui/heatmap_view.h"
 
 #include <QFontMetrics>

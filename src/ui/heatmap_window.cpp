@@ -1,3 +1,4 @@
+// The heatmap window: the scrollable picture and its PNG export.
 #include "ui/heatmap_window.h"
 
 #include "analysis/correlation_map.h"

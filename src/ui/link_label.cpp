@@ -1,3 +1,4 @@
+// A label that reports clicks and the pointer entering and leaving.
 #include "ui/link_label.h"
 
 #include <QMouseEvent>

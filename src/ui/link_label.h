@@ -1,5 +1,7 @@
 #pragma once
 
+// A link label.
+
 #include <QLabel>
 
 // A label that reports a click and the pointer entering and leaving it.

@@ -1,3 +1,4 @@
+// The main window: introduction, matrix choice, data folder, load, exit and links.
 #include "ui/main_window.h"
 
 #include "app/about_program.h"

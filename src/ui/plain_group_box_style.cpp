@@ -1,3 +1,4 @@
+// A group box style that paints its inside plain white.
 #include "ui/plain_group_box_style.h"
 
 #include <QPainter>

@@ -1,3 +1,4 @@
+// The real dialogs behind the prompts seam.
 #include "ui/prompts.h"
 
 #include <QApplication>

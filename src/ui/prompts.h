@@ -1,5 +1,7 @@
 #pragma once
 
+// The modal questions of the program, behind one seam.
+
 #include <QString>
 #include <optional>
 

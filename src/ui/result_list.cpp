@@ -1,3 +1,4 @@
+// A result list box: lines sized to the widest, choice by double-click or key.
 #include "ui/result_list.h"
 
 #include <QFontMetrics>

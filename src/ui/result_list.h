@@ -1,5 +1,7 @@
 #pragma once
 
+// The result list box.
+
 #include <QListWidget>
 #include <QStringList>
 

@@ -1,3 +1,4 @@
+// Copy and save of a result list: Ctrl+C and its context menu.
 #include "ui/result_list_actions.h"
 
 #include "analysis/list_export.h"

@@ -1,3 +1,4 @@
+// Return pressing a focused button.
 #include "ui/return_key.h"
 
 #include <QAbstractButton>

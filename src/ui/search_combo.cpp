@@ -1,3 +1,4 @@
+// Type-ahead on symbols in a selection-only combo box.
 #include "ui/search_combo.h"
 
 #include <QApplication>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The descriptor box with type-ahead.
+
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QString>

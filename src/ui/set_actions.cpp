@@ -1,3 +1,4 @@
+// The correlation window's ways into the chosen set: button, menu entries, Insert.
 #include "ui/set_actions.h"
 
 #include "ui/correlation_window.h"

@@ -1,3 +1,4 @@
+// The locale's decimal separator and the windows' standard font.
 #include "ui/startup.h"
 
 #include <QApplication>

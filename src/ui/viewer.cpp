@@ -1,3 +1,4 @@
+// The windows of a run, created in order and wired together.
 #include "ui/viewer.h"
 
 #include "ui/chosen_set_window.h"
