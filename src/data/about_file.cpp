@@ -55,7 +55,11 @@ AboutFile ParseAboutText(std::string_view text) {
 }
 
 AboutFile ReadAboutFile(const std::string& folder) {
-    std::ifstream in(folder + "/about.txt", std::ios::binary);
+    const std::string path = folder + "/about.txt";
+    // A FIFO or device of that name would block the main window at its first showing.
+    if (!Files().IsRegularFile(path))
+        return {};
+    std::ifstream in(path, std::ios::binary);
     if (!in)
         return {};
     std::string text(kAboutFileLimit, '\0');
