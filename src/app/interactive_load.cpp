@@ -9,21 +9,13 @@
 
 namespace {
 
-constexpr char kPathDelimiter = '/';
-
-std::string withDelimiter(std::string folder) {
-    if (folder.empty() || folder.back() != kPathDelimiter)
-        folder += kPathDelimiter;
-    return folder;
-}
-
 constexpr const char* kChooseAnother =
     "The data folder could not be loaded. Do you want to select another data folder?";
 
 // The folder the settings remember: an empty one counts as none (the program's folder, as
 // when the key is missing), and the delimiter is added when it lacks one.
 std::string rememberedFolder(const Settings& settings) {
-    return withDelimiter(settings.dataFolder.empty() ? settings.ProgramFolder()
+    return WithDelimiter(settings.dataFolder.empty() ? settings.ProgramFolder()
                                                      : settings.dataFolder);
 }
 
@@ -41,7 +33,7 @@ std::string settleDataFolder(Settings& settings, LoadView& view, std::string fol
         if (!answer)
             break;
         if (const std::optional<std::string> chosen = view.ChooseFolder())
-            folder = withDelimiter(*chosen);
+            folder = WithDelimiter(*chosen);
         if (Files().IsFile(folder + kDescriptorListFile))
             ChangeDataFolder(settings, view, folder, givenFolder);
     }
@@ -95,7 +87,7 @@ private:
 // remembered is used all the same, and the user is told.
 void ChangeDataFolder(Settings& settings, LoadView& view, const std::string& chosen,
                       std::string& givenFolder) {
-    const std::string folder = withDelimiter(chosen);
+    const std::string folder = WithDelimiter(chosen);
     // The folder left behind is offered again, unless it was only the default.
     std::string previous = givenFolder;
     if (previous.empty() && rememberedSomething(settings))
@@ -145,7 +137,7 @@ LoadOutcome LoadData(Settings& settings, LoadView& view, std::string& givenFolde
             const std::optional<std::string> chosen = view.ChooseFolder();
             if (!chosen)
                 return LoadOutcome::Failed;
-            folder = withDelimiter(*chosen);
+            folder = WithDelimiter(*chosen);
             if (Files().IsFile(folder + kDescriptorListFile))
                 ChangeDataFolder(settings, view, folder, givenFolder);
             continue;

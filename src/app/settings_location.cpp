@@ -6,21 +6,17 @@
 #include <filesystem>
 #include <unistd.h>
 
-namespace {
-
-std::string withDelimiter(std::string folder) {
+std::string WithDelimiter(std::string folder) {
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     return folder;
 }
 
-} // namespace
-
 std::string ChooseSettingsFile(const std::string& executableFolder, bool fileBesideExists,
                                bool executableFolderWritable, const std::string& userConfigFolder) {
     if (fileBesideExists || executableFolderWritable || userConfigFolder.empty())
         return executableFolder + kSettingsFileName;
-    return withDelimiter(userConfigFolder) + kSettingsFileName;
+    return WithDelimiter(userConfigFolder) + kSettingsFileName;
 }
 
 bool IsWritableFolder(const std::string& folder) {
@@ -38,13 +34,13 @@ std::vector<std::string> BundledDataFolders(const std::string& executableFolder)
     // "bin/../share" is written out, so messages name the folder as the user knows it.
     std::filesystem::path installed =
         (std::filesystem::path(executableFolder) / "../share/tessaly/data/").lexically_normal();
-    return {executableFolder + "data/", withDelimiter(installed.string())};
+    return {executableFolder + "data/", WithDelimiter(installed.string())};
 }
 
 std::string FirstDataFolder(const std::string& commandLineFolder, bool settingsFileExists,
                             const std::string& dataFolder, const HoldsDescriptorList& holds) {
     if (!commandLineFolder.empty())
-        return withDelimiter(commandLineFolder);
+        return WithDelimiter(commandLineFolder);
     if (settingsFileExists)
         return dataFolder;
     const std::vector<std::string> candidates = BundledDataFolders(dataFolder);

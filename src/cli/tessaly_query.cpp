@@ -5,6 +5,7 @@
 #include "analysis/proposal_output.h"
 #include "analysis/query.h"
 #include "analysis/symbol_suggestions.h"
+#include "app/settings_location.h"
 #include "data/dataset_loader.h"
 #include "data/errors.h"
 #include "data/numbers.h"
@@ -287,11 +288,8 @@ int main(int argc, char* argv[]) {
         if (!options.count(option))
             fail(std::string(option) + " is required (see --help)");
 
-    std::string folder = options["--data"];
-    if (folder.empty())
-        folder = "./";
-    if (folder.back() != '/')
-        folder += '/';
+    const std::string folder =
+        WithDelimiter(options["--data"].empty() ? std::string("./") : options["--data"]);
 
     if (mode == Mode::Propose)
         return propose(folder, options);
