@@ -230,14 +230,4 @@ double ReadCell(std::string_view text, const CellRules& rules) {
     return kTextCell;
 }
 
-std::string QuoteCell(std::string_view text) {
-    constexpr std::size_t kLength = 40;
-    if (text.size() <= kLength)
-        return std::string(text);
-    std::size_t cut = kLength;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut; // not inside a UTF-8 character
-    return std::string(text.substr(0, cut)) + "...";
-}
-
 } // namespace tessaly

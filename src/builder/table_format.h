@@ -64,7 +64,4 @@ inline const char* NextField(const char* p, const char* end, char delimiter) {
 // A field's text: blanks around it trimmed, surrounding double quotes removed ("" is one ").
 std::string FieldText(const char* begin, const char* end, char delimiter);
 
-// A cell's text for a message: at most about 40 characters.
-std::string QuoteCell(std::string_view text);
-
 } // namespace tessaly

@@ -3,6 +3,7 @@
 
 #include "builder/parallel.h"
 #include "data/errors.h"
+#include "data/text_fields.h"
 
 #include <algorithm>
 #include <charconv>
@@ -326,7 +327,7 @@ bool TableReader::Next(TableChunk& chunk) {
                 if (kind == CellKind::Text || kind == CellKind::Infinite) {
                     char& seen = noted[j * 2 + (kind == CellKind::Text ? 0 : 1)];
                     if (!seen)
-                        odd[block].push_back({j, line.number, kind, QuoteCell(text)});
+                        odd[block].push_back({j, line.number, kind, ShortenedField(text)});
                     seen = 1;
                 }
             }

@@ -42,15 +42,19 @@ std::vector<std::string_view> SplitViews(std::string_view text, std::string_view
     return fields;
 }
 
-std::string QuoteField(std::string_view text) {
+std::string ShortenedField(std::string_view text) {
     constexpr std::size_t kShown = 40;
     // A message is C text: it would end at a NUL byte, so the quote is cut there.
     const std::size_t nul = text.find('\0');
     if (text.size() <= kShown && nul == std::string_view::npos)
-        return "\"" + std::string(text) + "\"";
+        return std::string(text);
     std::size_t cut = std::min(kShown, nul);
     // Not inside a UTF-8 sequence: back to the byte that starts it.
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
         --cut;
-    return "\"" + std::string(text.substr(0, cut)) + "...\"";
+    return std::string(text.substr(0, cut)) + "...";
+}
+
+std::string QuoteField(std::string_view text) {
+    return "\"" + ShortenedField(text) + "\"";
 }

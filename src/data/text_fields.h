@@ -16,7 +16,10 @@ std::vector<std::string> Split(std::string_view text, std::string_view delimiter
 // Split without copying the fields: views into text.
 std::vector<std::string_view> SplitViews(std::string_view text, std::string_view delimiter);
 
-// The text between double quotes for a message; beyond 40 characters only the first 40 and
-// "...", so that a huge field neither fills the message nor costs its size in memory; cut
-// with "..." at a NUL byte too, where the message's text would end.
+// The text as a message quotes it: beyond 40 characters only the first 40 and "...", so that a
+// huge field neither fills the message nor costs its size in memory; cut with "..." at a NUL
+// byte too, where the message's text would end. Never inside a UTF-8 character.
+std::string ShortenedField(std::string_view text);
+
+// ShortenedField between double quotes.
 std::string QuoteField(std::string_view text);
