@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -83,4 +84,10 @@ TEST(DescribeDataFolder, FolderWithoutDataWithoutDescriptionAndWithOne) {
     const DataFolderDescription described = DescribeDataFolder(folder);
     EXPECT_EQ(described.introduction.rfind("12 molecules", 0), 0u);
     EXPECT_EQ(described.credit, "Descriptors calculated with Calc 1.0.");
+}
+
+TEST(AboutFile, FifoIsNoDescriptionAndDoesNotBlock) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("about.txt").c_str(), 0644), 0); // opening it would wait
+    EXPECT_FALSE(ReadAboutFile(dir.folder()).present);
 }
