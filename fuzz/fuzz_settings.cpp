@@ -1,5 +1,5 @@
 // Any settings file can be read, and saving what was read then reading the file again gives the
-// same folder.
+// same folder, the same recent folders and the same text.
 #include "app/settings.h"
 #include "data/file_access.h"
 
@@ -34,15 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Settings first("/exe/");
     const std::string folder = first.dataFolder;
     first.Save();
+    const std::string saved = file.contents;
 
+    // Whatever was read, what was saved reads back the same and saves to the same text. The
+    // program never stores an empty folder (writing one removes the key).
+    if (folder.empty())
+        return 0;
     Settings second("/exe/");
-    // Values are written without quotes, so a folder that itself begins and ends with a quote,
-    // or with a blank or control character (left after quotes were stripped), reads back
-    // differently. The program never stores an empty folder.
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    const bool stable = !folder.empty() && !blank(folder.front()) && !blank(folder.back()) &&
-                        !(folder.size() >= 2 && folder.front() == '"' && folder.back() == '"');
-    if (stable && second.dataFolder != folder)
+    if (second.dataFolder != folder || second.recentFolders != first.recentFolders)
+        std::abort();
+    second.Save();
+    if (file.contents != saved)
         std::abort();
     return 0;
 }

@@ -18,6 +18,18 @@ char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// An entry's value as written: without quotes, unless reading the line back would give a
+// different value (outer blanks, outer quotes) or a section header ("[a=b]").
+std::string writtenValue(const std::string& name, const std::string& value) {
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    const bool changed =
+        !value.empty() && (blank(value.front()) || blank(value.back()) ||
+                           (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
+    const bool header =
+        !name.empty() && name.front() == '[' && !value.empty() && value.back() == ']';
+    return changed || header ? '"' + value + '"' : value;
+}
+
 } // namespace
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -124,7 +136,9 @@ std::string IniFile::Serialize() const {
         first = false;
         out += "[" + s.name + "]\r\n";
         for (const Line& l : s.lines)
-            out += (l.kind == Line::Kind::Entry ? l.name + "=" + l.value : l.name) + "\r\n";
+            out += (l.kind == Line::Kind::Entry ? l.name + "=" + writtenValue(l.name, l.value)
+                                                : l.name) +
+                   "\r\n";
     }
     return out;
 }

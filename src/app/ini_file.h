@@ -19,7 +19,8 @@ public:
     // an empty value removes the key instead.
     void Write(std::string_view section, std::string_view key, const std::string& value);
 
-    // Every line ends in CR LF, one empty line between sections, values without quotes.
+    // Every line ends in CR LF, one empty line between sections, values without quotes unless
+    // they need them to read back the same.
     std::string Serialize() const;
 
 private:

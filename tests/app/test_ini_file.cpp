@@ -45,3 +45,26 @@ TEST(IniFile, WritingAddsAndRemoves) {
     other.Write("WIN", "DataFolder", "");
     EXPECT_EQ(other.Serialize(), "[A]\r\nk=v\r\n\r\n[WIN]\r\nq=1\r\n");
 }
+
+// A value that would read back differently without quotes is written in quotes, so saving what
+// was read never moves or changes an entry.
+TEST(IniFile, WrittenValuesReadBackTheSame) {
+    const char* cases[][3] = {
+        // line as read, its serialization, the value read back from that
+        {"k=plain", "k=plain", "plain"},
+        {"k=\" padded \"", "k=\" padded \"", " padded "},
+        {"k=\"\"quoted\"\"", "k=\"\"quoted\"\"", "\"quoted\""},
+        {"k=\"tab\f\"", "k=\"tab\f\"", "tab\f"},
+        {"[name=\"value]\"", "[name=\"value]\"", "value]"},
+    };
+    for (const auto& c : cases) {
+        const IniFile ini = IniFile::Parse(std::string("[WIN]\r\n") + c[0] + "\r\nDataFolder=/d/");
+        const std::string text = ini.Serialize();
+        EXPECT_EQ(text, std::string("[WIN]\r\n") + c[1] + "\r\nDataFolder=/d/\r\n") << c[0];
+        const IniFile again = IniFile::Parse(text);
+        EXPECT_EQ(again.Read("WIN", "DataFolder", "<default>"), "/d/") << c[0];
+        const std::string name = std::string(c[0]).substr(0, std::string(c[0]).find('='));
+        EXPECT_EQ(again.Read("WIN", name, "<default>"), c[2]) << c[0];
+        EXPECT_EQ(again.Serialize(), text) << c[0];
+    }
+}
