@@ -5,8 +5,7 @@
 #include "data/file_access.h"
 #include "data/matrix_reader.h"
 
-#include <chrono>
-#include <future>
+#include <memory>
 
 namespace {
 
@@ -31,35 +30,32 @@ std::string matrixFailureText(const std::string& path, const std::exception& fai
     return text;
 }
 
-// readFile on another thread when the observer wants rows, telling it every 20 ms that none is
-// read yet, so that a window goes on answering while a large file is read; false when the
-// observer abandoned the load meanwhile (the reading itself cannot be cut short).
-bool readFileTelling(const std::string& path, FileText& contents, LoadObserver& observer) {
-    if (!observer.WantsRows()) {
-        readFile(path, contents);
-        return true;
-    }
-    std::future<void> reading = std::async(std::launch::async, [&] { readFile(path, contents); });
-    bool abandoned = false;
-    while (reading.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-        abandoned = abandoned || !observer.RowsRead(0);
-    reading.get();
-    return !abandoned;
+// The matrix file read in pieces, so that its text never needs a buffer of its own size.
+std::optional<CorrelationMatrix> readMatrixPieces(const std::string& path, std::int32_t count,
+                                                  LoadObserver& observer) {
+    const std::unique_ptr<FileReader> reader = Files().OpenRegular(path);
+    if (!reader)
+        throw TessalyError("Unable to read data file (" + path + ")");
+    const MatrixTextSource source = [&](char* buffer, std::size_t capacity) {
+        const long got = reader->Read(buffer, capacity);
+        if (got < 0)
+            throw TessalyError("Unable to read data file (" + path + ")");
+        return static_cast<std::size_t>(got);
+    };
+    return ReadMatrix(source, count,
+                      observer.WantsRows()
+                          ? [&observer](std::int32_t rows) { return observer.RowsRead(rows); }
+                          : std::function<bool(std::int32_t)>());
 }
 
-// One matrix file into the dataset, read through contents; false when the observer abandoned it.
-bool readMatrixFile(Dataset& dataset, MatrixKind kind, LoadObserver& observer, FileText& contents) {
+// One matrix file into the dataset; false when the observer abandoned it.
+bool readMatrixFile(Dataset& dataset, MatrixKind kind, LoadObserver& observer) {
     const std::string path = dataset.folder + MatrixFileName(kind);
     requireFile(path);
     std::optional<CorrelationMatrix> matrix;
     try {
-        if (!readFileTelling(path, contents, observer))
-            return false;
         observer.ProgressStarting("Loading correlation file: (" + path + ")", dataset.Count());
-        matrix = ReadMatrix(contents.View(), dataset.Count(),
-                            observer.WantsRows()
-                                ? [&observer](std::int32_t rows) { return observer.RowsRead(rows); }
-                                : std::function<bool(std::int32_t)>());
+        matrix = readMatrixPieces(path, dataset.Count(), observer);
     } catch (const std::exception& failure) {
         throw DataFolderError(matrixFailureText(path, failure));
     }
@@ -111,17 +107,17 @@ std::optional<Dataset> ReadDataset(const std::string& folder, MatrixKind kind,
 
     observer.MatricesStarting();
     if (matrices == MatrixSet::Chosen)
-        return readMatrixFile(dataset, kind, observer, contents) ? std::optional(std::move(dataset))
-                                                                 : std::nullopt;
+        return readMatrixFile(dataset, kind, observer) ? std::optional(std::move(dataset))
+                                                       : std::nullopt;
     if (matrices == MatrixSet::ChosenAndPresent) {
-        if (!readMatrixFile(dataset, kind, observer, contents))
+        if (!readMatrixFile(dataset, kind, observer))
             return std::nullopt;
         ExtraMatrixObserver extra(observer);
         for (MatrixKind k : kMatrixKinds) {
             if (k == kind || !Files().IsFile(folder + MatrixFileName(k)))
                 continue;
             try {
-                if (!readMatrixFile(dataset, k, extra, contents))
+                if (!readMatrixFile(dataset, k, extra))
                     return std::nullopt;
             } catch (const DataFolderError&) {
                 // The user asked for one matrix only; the others merely add to it.
@@ -129,9 +125,8 @@ std::optional<Dataset> ReadDataset(const std::string& folder, MatrixKind kind,
         }
         return dataset;
     }
-    // One buffer for the three files: only the first one's pages are fresh.
     for (MatrixKind k : kMatrixKinds)
-        if (!readMatrixFile(dataset, k, observer, contents))
+        if (!readMatrixFile(dataset, k, observer))
             return std::nullopt;
     return dataset;
 }

@@ -211,17 +211,61 @@ bool FileAccess::IsRegularFile(const std::string& path) const {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool FileAccess::ReadText(const std::string& path, FileText& text, std::size_t limit) const {
-    text.size_ = 0;
-    text.owned_.clear();
+namespace {
+
+class RegularFileReader : public FileReader {
+public:
+    RegularFileReader(int fd, std::size_t size) : fd_(fd), left_(size), size_(size) {}
+    ~RegularFileReader() override { ::close(fd_); }
+    RegularFileReader(const RegularFileReader&) = delete;
+    RegularFileReader& operator=(const RegularFileReader&) = delete;
+
+    std::size_t Size() const override { return size_; }
+
+    long Read(char* buffer, std::size_t capacity) override {
+        // Up to the size seen at opening; a file that ends early is simply shorter text.
+        const std::size_t wanted = std::min({capacity, left_, kMostAtOnce});
+        if (wanted == 0)
+            return 0;
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, wanted);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return -1;
+            left_ = got == 0 ? 0 : left_ - static_cast<std::size_t>(got);
+            return static_cast<long>(got);
+        }
+    }
+
+private:
+    static constexpr std::size_t kMostAtOnce = 8u << 20;
+    int fd_;
+    std::size_t left_;
+    std::size_t size_;
+};
+
+} // namespace
+
+std::unique_ptr<FileReader> FileAccess::OpenRegular(const std::string& path) const {
     // Without O_NONBLOCK, opening a FIFO would wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return nullptr;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<std::uint64_t>(info.st_size) <= limit;
-    const auto size = ok ? static_cast<std::size_t>(info.st_size) : 0;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<RegularFileReader>(fd, static_cast<std::size_t>(info.st_size));
+}
+
+bool FileAccess::ReadText(const std::string& path, FileText& text, std::size_t limit) const {
+    text.size_ = 0;
+    text.owned_.clear();
+    const std::unique_ptr<FileReader> reader = OpenRegular(path);
+    bool ok = reader && reader->Size() <= limit;
+    const std::size_t size = ok ? reader->Size() : 0;
     if (ok && size > text.buffer_.Capacity()) {
         text.release();
         try {
@@ -230,20 +274,15 @@ bool FileAccess::ReadText(const std::string& path, FileText& text, std::size_t l
             ok = false;
         }
     }
-    // Up to the size seen at opening; a file that ends early is simply shorter text.
-    constexpr std::size_t kChunk = 8u << 20;
     std::size_t filled = 0;
     while (ok && filled < size) {
-        const ssize_t got = ::read(fd, static_cast<char*>(text.buffer_.Data()) + filled,
-                                   std::min(kChunk, size - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const long got =
+            reader->Read(static_cast<char*>(text.buffer_.Data()) + filled, size - filled);
         ok = got >= 0;
         if (got <= 0)
             break;
         filled += static_cast<std::size_t>(got);
     }
-    ::close(fd);
     if (!ok) {
         text.release();
         return false;

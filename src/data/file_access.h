@@ -5,6 +5,7 @@
 #include "data/fresh_memory.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,18 @@ private:
     std::string owned_;
 };
 
+// A regular file opened for reading from its start, in pieces, up to the size it had when opened:
+// a file that shrinks or vanishes meanwhile simply ends early, never with a signal.
+class FileReader {
+public:
+    virtual ~FileReader() = default;
+    // The file's size when it was opened.
+    virtual std::size_t Size() const = 0;
+    // Puts the next bytes, at most capacity, into buffer and returns how many: 0 at the end, -1
+    // when the reading fails.
+    virtual long Read(char* buffer, std::size_t capacity) = 0;
+};
+
 // Every file the program reads or writes goes through here, so tests can make a read or a
 // write fail even where the file system would allow it (as root, say).
 class FileAccess {
@@ -50,6 +63,10 @@ public:
     // kept for the new text when it is large enough.
     virtual bool ReadText(const std::string& path, FileText& text,
                           std::size_t limit = static_cast<std::size_t>(-1)) const;
+    // A regular file opened for reading in pieces; nothing when it cannot be opened or is no
+    // regular file (without waiting on a FIFO or device). Large data files are read this way,
+    // through a few small buffers instead of one the size of the file.
+    virtual std::unique_ptr<FileReader> OpenRegular(const std::string& path) const;
     // ReadText for a regular file, ReadAll for anything else: the builder's tables, which may
     // come from a pipe. (Named when regular files were mapped.)
     bool Map(const std::string& path, FileText& text) const;

@@ -13,7 +13,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -162,168 +164,326 @@ std::string lineCountMessage(std::size_t lines, std::int32_t count) {
 
 namespace {
 
-// What the threads reading one matrix share: rows read so far, and the first part that need not
-// go on (the one after a failing part, whose failure comes first; 0 when abandoned).
-struct SharedReading {
-    std::atomic<std::int32_t> rowsRead{0};
-    std::atomic<std::size_t> stopFrom{static_cast<std::size_t>(-1)};
-
-    void StopAfter(std::size_t part) {
-        std::size_t current = stopFrom.load();
-        while (part + 1 < current && !stopFrom.compare_exchange_weak(current, part + 1)) {
-        }
-    }
-};
-
-// Reads the lines from position up to end as rows row, row + 1, ...; row ends as the number of
-// the next row, or of the failing one. Throws like ReadMatrix; more lines than count is a shape
-// fault. Stops early when part is no longer needed.
-void readRows(std::string_view text, std::size_t position, std::int32_t& row, std::int32_t count,
-              CorrelationMatrix& matrix, std::size_t end, SharedReading& shared, std::size_t part) {
-    while (position < end) {
-        if (part >= shared.stopFrom.load(std::memory_order_relaxed))
-            return;
-        if (row == count) {
-            LineCursor rest(text.substr(position));
-            throw MatrixShapeError(
-                lineCountMessage(static_cast<std::size_t>(count) + rest.CountRemaining(), count));
-        }
-        readRow(text, position, count, static_cast<std::size_t>(row) + 1,
-                matrix.Row(static_cast<std::size_t>(row)));
-        ++row;
-        shared.rowsRead.fetch_add(1, std::memory_order_relaxed);
-    }
-}
-
-// Texts this large are cut at line ends into one part per processor thread.
-constexpr std::size_t kPartBytes = 1u << 20;
-constexpr unsigned kMaxParts = 8;
-// Counting the lines before a part, to know its first row, costs about this share of parsing
-// them; later parts are made smaller by it, so that all threads end together.
-constexpr double kCountCost = 0.08;
+// Each piece is read by one thread, and the line count of each is known before any thread reads
+// it, so no line is counted twice. The smallest piece still sees a whole byte-order mark.
+constexpr std::size_t kSmallestPiece = 16;
+constexpr unsigned kMaxWorkers = 8;
 // How often the calling thread reports progress while others read.
 constexpr std::chrono::milliseconds kProgressInterval(20);
+constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
 
-struct Part {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    std::int32_t next = 0; // the row after the last one read, or the failing row
-    std::exception_ptr failure;
+struct Buffer {
+    std::unique_ptr<char[]> data;
+    std::size_t capacity = 0;
+
+    explicit Buffer(std::size_t bytes) : data(new char[bytes]), capacity(bytes) {}
+    // Twice as large, keeping the first used bytes.
+    void Grow(std::size_t used) {
+        std::unique_ptr<char[]> larger(new char[capacity * 2]);
+        std::memcpy(larger.get(), data.get(), used);
+        data = std::move(larger);
+        capacity *= 2;
+    }
 };
 
-std::vector<Part> cutIntoParts(std::string_view text, unsigned threads) {
-    unsigned parts = 1;
-    if (text.size() >= kPartBytes)
-        parts = std::clamp(threads ? threads : std::thread::hardware_concurrency(), 1u, kMaxParts);
-    // Part k is s_k = s_0 - kCountCost * (s_0 + ... + s_{k-1}) bytes long.
-    std::vector<double> shares(parts);
-    double total = 0.0;
-    for (unsigned k = 0; k < parts; ++k) {
-        shares[k] = 1.0 - kCountCost * total;
-        total += shares[k];
-    }
-    std::vector<Part> result;
-    std::size_t begin = 0;
-    double before = 0.0;
-    for (unsigned k = 0; k < parts && begin < text.size(); ++k) {
-        before += shares[k];
-        std::size_t end = text.size();
-        if (k + 1 < parts) {
-            const auto target =
-                static_cast<std::size_t>(static_cast<double>(text.size()) * (before / total));
-            const std::size_t lineEnd = text.find_first_of("\r\n", std::max(target, begin));
-            end = lineEnd == std::string_view::npos ? text.size() : SkipLineEnd(text, lineEnd);
-        }
-        Part part;
-        part.begin = begin;
-        part.end = end;
-        result.push_back(part);
-        begin = end;
-    }
-    return result;
-}
+// Whole lines at the start of a buffer, the first of them line firstLine (from 0).
+struct Piece {
+    std::unique_ptr<Buffer> buffer;
+    std::size_t bytes = 0;
+    std::size_t firstLine = 0;
+};
 
-// Reads one part, after counting the lines before it to learn its first row.
-void readPart(std::string_view text, std::vector<Part>& parts, std::size_t index,
-              std::int32_t count, CorrelationMatrix& matrix, SharedReading& shared) {
-    Part& part = parts[index];
-    try {
-        const std::size_t linesBefore =
-            part.begin == 0 ? 0 : LineCursor(text.substr(0, part.begin)).CountRemaining();
-        // Past count an earlier part has failed already, and its failure is the one shown.
-        part.next =
-            static_cast<std::int32_t>(std::min(linesBefore, static_cast<std::size_t>(count)));
-        readRows(text, part.begin, part.next, count, matrix, part.end, shared, index);
-    } catch (...) {
-        part.failure = std::current_exception();
-        shared.StopAfter(index);
+// One reading of a matrix text: a producer cuts the source into pieces of whole lines and
+// counts them; workers convert pieces into rows. The few buffers go round between them, so
+// memory stays bounded whatever the size of the text.
+class PieceReading {
+public:
+    PieceReading(const MatrixTextSource& source, std::int32_t count, CorrelationMatrix& matrix,
+                 unsigned workers, std::size_t pieceBytes)
+        : source_(source), count_(count), matrix_(matrix), workers_(workers),
+          pieceBytes_(std::max(pieceBytes, kSmallestPiece)), buffersLeft_(workers + 2) {}
+
+    ~PieceReading() { JoinWorkers(); }
+    PieceReading(const PieceReading&) = delete;
+    PieceReading& operator=(const PieceReading&) = delete;
+
+    // Cuts the whole source into pieces, then helps to read them.
+    void Produce() {
+        try {
+            produce();
+        } catch (...) {
+            fail(lines_, std::current_exception());
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            produced_ = true;
+        }
+        changed_.notify_all();
+        work();
     }
-}
+
+    void JoinWorkers() {
+        for (std::thread& worker : threads_)
+            worker.join();
+        threads_.clear();
+    }
+
+    std::int32_t RowsRead() const { return rowsRead_.load(std::memory_order_relaxed); }
+    void Abandon() {
+        abandoned_.store(true);
+        changed_.notify_all();
+    }
+    bool Abandoned() const { return abandoned_.load(); }
+
+    // After the workers were joined: the first failure in the text, as one thread reading line
+    // by line would meet it; then a count of lines other than the matrix's size.
+    void ThrowFailure() const {
+        if (failure_)
+            std::rethrow_exception(failure_);
+        if (!abandoned_ && lines_ != static_cast<std::size_t>(count_))
+            throw MatrixShapeError(lineCountMessage(lines_, count_));
+    }
+
+private:
+    bool stopped(std::size_t line) const {
+        return abandoned_.load(std::memory_order_relaxed) ||
+               failedLine_.load(std::memory_order_relaxed) < line;
+    }
+
+    void fail(std::size_t line, std::exception_ptr failure) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (line < failedLine_.load()) {
+                failedLine_.store(line);
+                failure_ = std::move(failure);
+            }
+        }
+        changed_.notify_all();
+    }
+
+    std::unique_ptr<Buffer> takeBuffer() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (!free_.empty()) {
+                std::unique_ptr<Buffer> buffer = std::move(free_.back());
+                free_.pop_back();
+                return buffer;
+            }
+            if (buffersLeft_ > 0) {
+                --buffersLeft_;
+                lock.unlock();
+                return std::make_unique<Buffer>(pieceBytes_);
+            }
+            // Every buffer is taken: rather than wait, the producer reads a waiting piece.
+            if (!ready_.empty()) {
+                Piece piece = std::move(ready_.front());
+                ready_.pop_front();
+                lock.unlock();
+                read(piece);
+                return std::move(piece.buffer);
+            }
+            changed_.wait(lock);
+        }
+    }
+
+    void giveBack(std::unique_ptr<Buffer> buffer) {
+        {
+            const std::lock_guard lock(mutex_);
+            free_.push_back(std::move(buffer));
+        }
+        changed_.notify_all();
+    }
+
+    void hand(Piece piece, bool last) {
+        {
+            const std::lock_guard lock(mutex_);
+            ready_.push_back(std::move(piece));
+        }
+        changed_.notify_one();
+        // A text of one piece is read by the producer alone.
+        if (!last && threads_.empty())
+            startWorkers();
+    }
+
+    void startWorkers() {
+        for (unsigned k = 0; k < workers_; ++k) {
+            try {
+                threads_.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break; // no thread to spare: the producer reads the pieces itself
+            }
+        }
+    }
+
+    // Fills buffer from used up to its capacity or the end of the source.
+    bool fill(Buffer& buffer, std::size_t& used) {
+        while (used < buffer.capacity) {
+            const std::size_t got = source_(buffer.data.get() + used, buffer.capacity - used);
+            if (got == 0)
+                return true;
+            used += got;
+        }
+        return false;
+    }
+
+    void produce() {
+        std::unique_ptr<Buffer> buffer = takeBuffer();
+        std::size_t used = 0;
+        bool first = true;
+        while (!stopped(lines_)) {
+            const bool end = fill(*buffer, used);
+            std::string_view text(buffer->data.get(), used);
+            if (first) {
+                const std::string_view rest = StripByteOrderMark(text);
+                std::memmove(buffer->data.get(), rest.data(), rest.size());
+                used = rest.size();
+                text = std::string_view(buffer->data.get(), used);
+                first = false;
+            }
+            std::size_t cut = 0;
+            if (end) {
+                // Empty lines at the very end are no lines.
+                cut = StripTrailingLineEnds(text).size();
+            } else {
+                // The last line may go on in the source: it and the line ends after it wait
+                // for the next piece, so that a piece always ends with a line end.
+                const std::size_t lastText = text.find_last_not_of("\r\n");
+                const std::size_t lineEnd = lastText == std::string_view::npos
+                                                ? std::string_view::npos
+                                                : text.find_last_of("\r\n", lastText);
+                if (lineEnd == std::string_view::npos) {
+                    buffer->Grow(used);
+                    continue;
+                }
+                cut = lineEnd + 1;
+            }
+            const std::size_t lines = LineCursor(text.substr(0, cut)).CountRemaining();
+            std::unique_ptr<Buffer> next;
+            if (!end) {
+                next = takeBuffer();
+                while (next->capacity < used - cut)
+                    next->Grow(0);
+                std::memcpy(next->data.get(), buffer->data.get() + cut, used - cut);
+            }
+            Piece piece{std::move(buffer), cut, lines_};
+            lines_ += lines;
+            if (cut > 0)
+                hand(std::move(piece), end);
+            else
+                giveBack(std::move(piece.buffer));
+            if (end)
+                return;
+            used -= cut;
+            buffer = std::move(next);
+        }
+        giveBack(std::move(buffer));
+    }
+
+    void work() {
+        for (;;) {
+            Piece piece;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return !ready_.empty() || produced_ || Abandoned(); });
+                if (ready_.empty())
+                    return;
+                piece = std::move(ready_.front());
+                ready_.pop_front();
+            }
+            read(piece);
+            giveBack(std::move(piece.buffer));
+        }
+    }
+
+    // The piece's rows into the matrix; rows past the matrix's size are only counted.
+    void read(const Piece& piece) {
+        const std::string_view text(piece.buffer->data.get(), piece.bytes);
+        std::size_t position = 0;
+        std::size_t line = piece.firstLine;
+        try {
+            while (position < text.size() && line < static_cast<std::size_t>(count_)) {
+                if (stopped(line))
+                    return;
+                readRow(text, position, count_, line + 1, matrix_.Row(line));
+                ++line;
+                rowsRead_.fetch_add(1, std::memory_order_relaxed);
+            }
+        } catch (...) {
+            fail(line, std::current_exception());
+        }
+    }
+
+    const MatrixTextSource& source_;
+    const std::int32_t count_;
+    CorrelationMatrix& matrix_;
+    const unsigned workers_;
+    const std::size_t pieceBytes_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::unique_ptr<Buffer>> free_;
+    std::deque<Piece> ready_;
+    unsigned buffersLeft_;
+    bool produced_ = false;
+    std::exception_ptr failure_;
+    std::atomic<std::size_t> failedLine_{kNoLine};
+    std::atomic<bool> abandoned_{false};
+    std::atomic<std::int32_t> rowsRead_{0};
+    std::size_t lines_ = 0; // lines cut so far; the producer's own
+    std::vector<std::thread> threads_;
+};
 
 } // namespace
+
+std::optional<CorrelationMatrix> ReadMatrix(const MatrixTextSource& source, std::int32_t count,
+                                            const std::function<bool(std::int32_t)>& progress,
+                                            unsigned threads, std::size_t pieceBytes) {
+    CorrelationMatrix matrix(static_cast<std::size_t>(count));
+    const unsigned processors = threads ? threads : std::thread::hardware_concurrency();
+    const unsigned workers = processors <= 1 ? 0 : std::min(processors, kMaxWorkers);
+    PieceReading reading(source, count, matrix, workers, pieceBytes);
+    if (!progress) {
+        reading.Produce();
+        reading.JoinWorkers();
+    } else {
+        // The calling thread only reports, while another one produces.
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        std::thread producer([&] {
+            reading.Produce();
+            reading.JoinWorkers();
+            const std::lock_guard lock(mutex);
+            done = true;
+            finished.notify_one();
+        });
+        std::unique_lock lock(mutex);
+        while (!finished.wait_for(lock, kProgressInterval, [&] { return done; })) {
+            lock.unlock();
+            if (!reading.Abandoned() && !progress(reading.RowsRead()))
+                reading.Abandon();
+            lock.lock();
+        }
+        lock.unlock();
+        producer.join();
+    }
+    reading.ThrowFailure();
+    if (reading.Abandoned())
+        return std::nullopt;
+    if (progress && !progress(count))
+        return std::nullopt;
+    return matrix;
+}
 
 std::optional<CorrelationMatrix> ReadMatrix(std::string_view contents, std::int32_t count,
                                             const std::function<bool(std::int32_t)>& progress,
                                             unsigned threads) {
-    const std::string_view text = StripTrailingLineEnds(StripByteOrderMark(contents));
-    CorrelationMatrix matrix(static_cast<std::size_t>(count));
-    std::vector<Part> parts = cutIntoParts(text, threads);
-    SharedReading shared;
-    bool abandoned = false;
-
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::size_t running = 0;
-    std::vector<std::thread> workers;
-    // The calling thread reads the first part itself unless it reports progress meanwhile.
-    const std::size_t firstThreadPart = progress ? 0 : 1;
-    for (std::size_t k = firstThreadPart; k < parts.size(); ++k) {
-        {
-            const std::lock_guard lock(mutex);
-            ++running;
-        }
-        try {
-            workers.emplace_back([&, k] {
-                readPart(text, parts, k, count, matrix, shared);
-                const std::lock_guard lock(mutex);
-                --running;
-                finished.notify_one();
-            });
-        } catch (const std::system_error&) {
-            // No thread to spare: this part waits for the calling thread.
-            const std::lock_guard lock(mutex);
-            --running;
-            workers.emplace_back();
-        }
-    }
-    for (std::size_t k = 0; k < parts.size(); ++k)
-        if (k < firstThreadPart || !workers[k - firstThreadPart].joinable())
-            readPart(text, parts, k, count, matrix, shared);
-    if (progress) {
-        std::unique_lock lock(mutex);
-        while (!finished.wait_for(lock, kProgressInterval, [&] { return running == 0; })) {
-            lock.unlock();
-            if (!abandoned && !progress(shared.rowsRead.load())) {
-                abandoned = true;
-                shared.stopFrom.store(0);
-            }
-            lock.lock();
-        }
-    }
-    for (std::thread& worker : workers)
-        if (worker.joinable())
-            worker.join();
-
-    // The first failure in the file wins, as it would for one thread reading line by line.
-    for (const Part& part : parts)
-        if (part.failure)
-            std::rethrow_exception(part.failure);
-    if (abandoned)
-        return std::nullopt;
-    const std::int32_t rows = parts.empty() ? 0 : parts.back().next;
-    if (rows < count)
-        throw MatrixShapeError(lineCountMessage(static_cast<std::size_t>(rows), count));
-    if (progress && !progress(rows))
-        return std::nullopt;
-    return matrix;
+    std::size_t at = 0;
+    const MatrixTextSource source = [&](char* buffer, std::size_t capacity) {
+        const std::size_t n = std::min(capacity, contents.size() - at);
+        std::memcpy(buffer, contents.data() + at, n);
+        at += n;
+        return n;
+    };
+    return ReadMatrix(source, count, progress, threads);
 }

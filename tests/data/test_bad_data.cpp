@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -31,11 +33,14 @@ class UnreadableFile : public FileAccess {
 public:
     std::string name;
     bool ReadText(const std::string& path, FileText& text, std::size_t limit) const override {
-        if (!name.empty() && path.size() >= name.size() &&
-            path.compare(path.size() - name.size(), name.size(), name) == 0)
-            return false;
-        return FileAccess::ReadText(path, text, limit);
+        return !refused(path) && FileAccess::ReadText(path, text, limit);
     }
+    std::unique_ptr<FileReader> OpenRegular(const std::string& path) const override {
+        return refused(path) ? nullptr : FileAccess::OpenRegular(path);
+    }
+
+private:
+    bool refused(const std::string& path) const { return !name.empty() && path.ends_with(name); }
 };
 
 enum class Seen { Shown, Loaded };
@@ -184,12 +189,15 @@ TEST(BrokenDataFolder, EachIsReportedWithItsTextAndNothingIsShown) {
     }
 }
 
-// Changes a data file as another program would, just before or just after the load reads it.
+// Changes a data file as another program would: before it is opened, after its first piece was
+// read, or once it was read to its end.
 class ChangingFile : public FileAccess {
 public:
+    using Change = std::function<void(const std::string&)>;
     std::string name;
-    std::function<void(const std::string&)> before;
-    std::function<void(const std::string&)> after;
+    Change before;
+    Change during;
+    Change after;
 
     bool ReadText(const std::string& path, FileText& text, std::size_t limit) const override {
         const bool changed = path.ends_with(name);
@@ -200,37 +208,78 @@ public:
             after(path);
         return read;
     }
+
+    std::unique_ptr<FileReader> OpenRegular(const std::string& path) const override {
+        if (!path.ends_with(name))
+            return FileAccess::OpenRegular(path);
+        if (before)
+            before(path);
+        std::unique_ptr<FileReader> file = FileAccess::OpenRegular(path);
+        return file ? std::make_unique<Reader>(std::move(file), path, during, after) : nullptr;
+    }
+
+private:
+    class Reader : public FileReader {
+    public:
+        Reader(std::unique_ptr<FileReader> file, std::string path, Change during, Change after)
+            : file_(std::move(file)), path_(std::move(path)), during_(std::move(during)),
+              after_(std::move(after)) {}
+        std::size_t Size() const override { return file_->Size(); }
+        long Read(char* buffer, std::size_t capacity) override {
+            const long got = file_->Read(buffer, capacity);
+            Change& change = got == 0 ? after_ : during_;
+            if (change)
+                std::exchange(change, nullptr)(path_);
+            return got;
+        }
+
+    private:
+        std::unique_ptr<FileReader> file_;
+        std::string path_;
+        Change during_;
+        Change after_;
+    };
 };
 
 TEST(BrokenDataFolder, FilesThatShrinkOrVanishWhileReadGiveTheirUsualErrors) {
     const auto empty = [](const std::string& path) { std::filesystem::resize_file(path, 0); };
     const auto firstLine = [](const std::string& path) { std::filesystem::resize_file(path, 8); };
     const auto removed = [](const std::string& path) { std::filesystem::remove(path); };
+    using Step = ChangingFile::Change;
     struct Change {
         std::string title;
         const char* name;
-        std::function<void(const std::string&)> before;
-        std::function<void(const std::string&)> after;
+        Step before;
+        Step during;
+        Step after;
         std::string message; // empty when the folder loads
     };
     const std::vector<Change> changes = {
         // A mapped file emptied under the parser ends the program with SIGBUS.
-        {"matrix emptied after reading", kMatrix, nullptr, empty, ""},
-        {"list emptied after reading", kList, nullptr, empty, ""},
-        {"matrix cut before reading", kMatrix, firstLine, nullptr,
+        {"matrix emptied after reading", kMatrix, nullptr, nullptr, empty, ""},
+        {"list emptied after reading", kList, nullptr, nullptr, empty, ""},
+        {"matrix cut before reading", kMatrix, firstLine, nullptr, nullptr,
          "Error loading data file ({M})\nThe file holds 1 line, 2 expected"},
-        {"matrix removed before reading", kMatrix, removed, nullptr,
+        {"matrix cut while read", kMatrix, nullptr, firstLine, nullptr,
+         "Error loading data file ({M})\nThe file holds 1 line, 2 expected"},
+        {"matrix removed while read", kMatrix, nullptr, removed, nullptr, ""},
+        {"matrix removed before reading", kMatrix, removed, nullptr, nullptr,
          "Error loading data file ({M})"},
-        {"list removed before reading", kList, removed, nullptr, "Unable to read data file ({L})"},
+        {"list removed before reading", kList, removed, nullptr, nullptr,
+         "Unable to read data file ({L})"},
     };
+    // A first line longer than the pieces the matrix is read in (its further fields are not
+    // used), so that the file changes between two of them.
+    const std::string longMatrix = "1\t0.25" + std::string(3u << 20, '\t') + "\r\n0.25\t1\r\n";
     for (const Change& c : changes) {
         SCOPED_TRACE(c.title);
         TempDir dir;
         dir.write(kList, kGoodList);
-        dir.write(kMatrix, kGoodMatrix);
+        dir.write(kMatrix, c.during ? longMatrix : kGoodMatrix);
         ChangingFile access;
         access.name = c.name;
         access.before = c.before;
+        access.during = c.during;
         access.after = c.after;
         ScopedFileAccess scope(access);
         std::string failure;

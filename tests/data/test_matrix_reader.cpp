@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <random>
@@ -243,4 +244,86 @@ TEST(MatrixReader, ProgressIsToldOnTheCallingThreadAndCanStopTheReading) {
         EXPECT_FALSE(ReadMatrix(text, count, [&](std::int32_t) { return ++calls < 1; }));
         EXPECT_EQ(calls, 1);
     }
+}
+
+// Texts cut into small pieces, and from a source that gives a few bytes at a time, read as one
+// piece does: lines and CR LF pairs split between pieces, lines longer than a piece, a
+// byte-order mark, empty lines at the end and failures on either side of a cut.
+TEST(MatrixReader, PiecesOfAnySizeGiveWhatOneReadingGives) {
+    const std::string bom = "\xEF\xBB\xBF";
+    std::string rows;
+    for (int r = 0; r < 12; ++r)
+        for (int c = 0; c < 3; ++c)
+            rows += std::to_string((r * 3 + c) % 7) + (c < 2 ? "\t-0.12" : "\r\n");
+    const std::string lf = "1\t0.5\t0.25\n0.5\t1\t0.125\n0.25\t0.125\t1\n";
+    const struct {
+        std::string text;
+        std::int32_t count;
+    } cases[] = {
+        {rows, 12},
+        {bom + rows, 12},
+        {rows + "\r\n\r\n\n\r", 12},
+        {rows.substr(0, rows.size() - 2), 12},
+        {rows, 11},
+        {rows, 13},
+        {rows.substr(0, 40) + "x" + rows.substr(41), 12},
+        {rows.substr(0, 200) + "\r\n" + rows.substr(200), 12},
+        {lf, 3},
+        {"1\r0.5\r\r", 1},
+        {"1\t2\t" + std::string(300, '9') + "\n3\t4\n", 2},
+        {"\r\n" + lf, 3},
+        {"", 1},
+        {bom, 1},
+    };
+    for (const auto& c : cases) {
+        std::optional<CorrelationMatrix> reference;
+        const std::string expected = readBy(1, false, c.text, c.count, reference);
+        for (const std::size_t piece : {16, 17, 23, 64}) {
+            for (const unsigned threads : {1u, 2u, 3u}) {
+                SCOPED_TRACE(c.text.substr(0, 20) + " piece " + std::to_string(piece) +
+                             " threads " + std::to_string(threads));
+                std::size_t at = 0;
+                const MatrixTextSource trickle = [&](char* buffer, std::size_t capacity) {
+                    const std::size_t n = std::min({capacity, c.text.size() - at, std::size_t(5)});
+                    std::memcpy(buffer, c.text.data() + at, n);
+                    at += n;
+                    return n;
+                };
+                std::optional<CorrelationMatrix> matrix;
+                std::string outcome = "read";
+                try {
+                    matrix = ReadMatrix(trickle, c.count, nullptr, threads, piece);
+                } catch (const TessalyError& e) {
+                    outcome = e.what();
+                }
+                EXPECT_EQ(outcome, expected);
+                EXPECT_TRUE(matrix == reference);
+            }
+        }
+    }
+}
+
+TEST(MatrixReader, FailureOfTheSourceEndsTheReadingWithIt) {
+    std::size_t calls = 0;
+    const MatrixTextSource failing = [&](char* buffer, std::size_t) -> std::size_t {
+        if (++calls > 5)
+            throw TessalyError("Unable to read data file (m)");
+        std::memcpy(buffer, "1\t0\n", 4);
+        return 4;
+    };
+    try {
+        ReadMatrix(failing, 2, nullptr, 2, 16);
+        ADD_FAILURE() << "read";
+    } catch (const TessalyError& e) {
+        EXPECT_STREQ(e.what(), "Unable to read data file (m)");
+    }
+    // A conversion failure before the place where the source failed comes first.
+    calls = 0;
+    const MatrixTextSource brokenThenFailing = [&](char* buffer, std::size_t) -> std::size_t {
+        if (++calls > 5)
+            throw TessalyError("Unable to read data file (m)");
+        std::memcpy(buffer, calls == 1 ? "x\t0\n" : "1\t0\n", 4);
+        return 4;
+    };
+    EXPECT_THROW(ReadMatrix(brokenThenFailing, 2, nullptr, 2, 16), MatrixValueError);
 }
