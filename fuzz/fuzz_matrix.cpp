@@ -6,6 +6,7 @@
 #include "data/numbers.h"
 #include "data/text_fields.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -88,10 +89,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SetDecimalSeparator((data[0] & 8) ? ',' : '.');
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
+    // The high bits choose small pieces, so that lines and line ends are cut between pieces.
+    const std::size_t piece =
+        (data[0] >> 4) ? 12 + 4 * std::size_t(data[0] >> 4) : kMatrixPieceBytes;
+    std::size_t at = 0;
+    const MatrixTextSource source = [&](char* buffer, std::size_t capacity) {
+        const std::size_t n = std::min({capacity, text.size() - at, std::size_t(7)});
+        std::memcpy(buffer, text.data() + at, n);
+        at += n;
+        return n;
+    };
+
     const Plain plain = plainRead(text, count);
     std::optional<CorrelationMatrix> matrix;
     try {
-        matrix = ReadMatrix(text, count);
+        matrix = ReadMatrix(source, count, nullptr, 2, piece);
     } catch (const MatrixShapeError&) {
         if (!plain.shapeFault)
             std::abort();
