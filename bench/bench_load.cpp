@@ -70,7 +70,7 @@ void BM_ParseMatrix(benchmark::State& state) {
     }
     for (auto _ : state) {
         const auto matrix = ReadMatrix(contents, n, [](std::int32_t) { return true; });
-        benchmark::DoNotOptimize(matrix->Row(0));
+        benchmark::DoNotOptimize((*matrix)(0, 0));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(contents.size()));
@@ -93,7 +93,7 @@ void BM_ParseMatrixIntoNewRows(benchmark::State& state) {
         malloc_trim(0);
         state.ResumeTiming();
         auto matrix = ReadMatrix(contents, n);
-        benchmark::DoNotOptimize(matrix->Row(0));
+        benchmark::DoNotOptimize((*matrix)(0, 0));
         state.PauseTiming();
         matrix.reset();
         malloc_trim(0);

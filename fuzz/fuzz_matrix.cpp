@@ -7,6 +7,7 @@
 #include "data/text_fields.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -117,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         matrix->Size() != plain.rows.size())
         std::abort();
     for (std::size_t r = 0; r < plain.rows.size(); ++r)
-        if (std::memcmp(matrix->Row(r), plain.rows[r].data(), matrix->Size() * sizeof(float)) != 0)
-            std::abort();
+        for (std::size_t c = 0; c < matrix->Size(); ++c)
+            if (std::bit_cast<std::uint32_t>((*matrix)(r, c)) !=
+                std::bit_cast<std::uint32_t>(plain.rows[r][c]))
+                std::abort();
     return 0;
 }

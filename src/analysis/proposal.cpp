@@ -53,8 +53,8 @@ public:
     void Keep(std::int32_t d) {
         const std::size_t row = static_cast<std::size_t>(d);
         const std::int32_t position = static_cast<std::int32_t>(members_.size());
-        const float* first = source_.first->Row(row);
-        const float* second = source_.second->Row(row);
+        const float* first = source_.first->RowValues(row, firstRow_);
+        const float* second = source_.second->RowValues(row, secondRow_);
         for (std::size_t j = 0; j < fromKept_.size(); ++j) {
             const float r = std::max(std::fabs(first[j]), std::fabs(second[j]));
             // Strictly greater: the earliest kept one stays among equals. Without a branch the
@@ -72,13 +72,13 @@ public:
     // kept one that reaches it; -1 and position 0 while nothing is kept.
     std::pair<float, std::int32_t> Highest(std::int32_t d) const {
         const std::size_t row = static_cast<std::size_t>(d);
-        const float* first = source_.first->Row(row);
-        const float* second = source_.second->Row(row);
+        const CorrelationMatrix& first = *source_.first;
+        const CorrelationMatrix& second = *source_.second;
         float best = fromKept_[row];
         std::int32_t bestPosition = fromKeptPosition_[row];
         // Along the row in column order, so the reads stream instead of jumping.
         for (const auto& [column, position] : byColumn_) {
-            const float r = std::max(std::fabs(first[column]), std::fabs(second[column]));
+            const float r = std::max(std::fabs(first(row, column)), std::fabs(second(row, column)));
             if (r > best || (r == best && position < bestPosition)) {
                 best = r;
                 bestPosition = position;
@@ -93,6 +93,8 @@ private:
     std::vector<std::int32_t> fromKeptPosition_;
     std::vector<std::int32_t> members_;
     std::vector<std::pair<std::size_t, std::int32_t>> byColumn_; // (descriptor, position)
+    std::vector<float> firstRow_;                                // a kept row of codes, decoded
+    std::vector<float> secondRow_;
 };
 
 } // namespace

@@ -4,26 +4,30 @@
 
 #include "data/fresh_memory.h"
 
-#include <algorithm>
+#include <bit>
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
+// Values of the form the builder writes ("-0.1234": a sign, 0 or 1, four decimals) are kept in
+// two bytes each, the sign bit and the number of ten-thousandths, which is all such a value
+// holds; a row with any other value is kept as 32-bit floats instead. Either way every value
+// reads back with the bits it was given, and a matrix of the usual form takes half the memory,
+// which is most of a large load's cost.
 class CorrelationMatrix {
 public:
+    // The two-byte form of a value: bit 15 the sign, bits 0 to 14 the ten-thousandths.
+    using Code = std::uint16_t;
+
     CorrelationMatrix() = default;
     // size x size zeros. The block is fresh memory that nothing fills: the reader's writes are
     // its first touch.
-    explicit CorrelationMatrix(std::size_t size)
-        : size_(size), values_(size * size * sizeof(float)) {}
-    CorrelationMatrix(const CorrelationMatrix& other) : CorrelationMatrix(other.size_) {
-        if (size_ > 0)
-            std::memcpy(data(), other.data(), size_ * size_ * sizeof(float));
-    }
-    CorrelationMatrix& operator=(const CorrelationMatrix& other) {
-        if (this != &other)
-            *this = CorrelationMatrix(other);
-        return *this;
-    }
+    explicit CorrelationMatrix(std::size_t size);
+    CorrelationMatrix(const CorrelationMatrix& other);
+    CorrelationMatrix& operator=(const CorrelationMatrix& other);
     CorrelationMatrix(CorrelationMatrix&&) noexcept = default;
     CorrelationMatrix& operator=(CorrelationMatrix&&) noexcept = default;
 
@@ -31,18 +35,54 @@ public:
     bool Empty() const { return size_ == 0; }
 
     // Row r, column c: the correlation of descriptor r with descriptor c as stored.
-    float operator()(std::size_t r, std::size_t c) const { return data()[r * size_ + c]; }
-    float& operator()(std::size_t r, std::size_t c) { return data()[r * size_ + c]; }
-    float* Row(std::size_t r) { return data() + r * size_; }
-    const float* Row(std::size_t r) const { return data() + r * size_; }
+    float operator()(std::size_t r, std::size_t c) const {
+        if (const float* wide = wide_[r].get())
+            return wide[c];
+        return Decode(codes()[r * size_ + c]);
+    }
 
-    bool operator==(const CorrelationMatrix& other) const {
-        return size_ == other.size_ && std::equal(data(), data() + size_ * size_, other.data());
+    // A writable entry: matrix(r, c) = value.
+    class Entry {
+    public:
+        Entry(CorrelationMatrix& matrix, std::size_t r, std::size_t c)
+            : matrix_(matrix), r_(r), c_(c) {}
+        operator float() const { return std::as_const(matrix_)(r_, c_); }
+        Entry& operator=(float value) {
+            matrix_.Set(r_, c_, value);
+            return *this;
+        }
+
+    private:
+        CorrelationMatrix& matrix_;
+        std::size_t r_;
+        std::size_t c_;
+    };
+    Entry operator()(std::size_t r, std::size_t c) { return Entry(*this, r, c); }
+    void Set(std::size_t r, std::size_t c, float value);
+
+    // Row r as floats: the row itself when it is kept as floats, else decoded into scratch.
+    const float* RowValues(std::size_t r, std::vector<float>& scratch) const;
+
+    bool operator==(const CorrelationMatrix& other) const;
+
+    // For the reader, which fills rows from several threads, each row from one thread: the
+    // two-byte row r, and the switch of row r to floats, its first filled codes converted.
+    Code* CodedRow(std::size_t r) { return codes() + r * size_; }
+    float* WidenRow(std::size_t r, std::size_t filled);
+
+    // The code of value, when it has one.
+    static std::optional<Code> Encode(float value);
+    static float Decode(Code code) {
+        return std::bit_cast<float>(table()[code & 0x7FFFu] |
+                                    (static_cast<std::uint32_t>(code & 0x8000u) << 16));
     }
 
 private:
-    float* data() const { return static_cast<float*>(values_.Data()); }
+    static const std::uint32_t* table();
+    Code* codes() const { return static_cast<Code*>(codes_.Data()); }
 
     std::size_t size_ = 0;
-    FreshMemory values_;
+    FreshMemory codes_;
+    // Rows kept as floats; nullptr for a row of codes.
+    std::vector<std::unique_ptr<float[]>> wide_;
 };

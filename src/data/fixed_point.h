@@ -9,9 +9,13 @@
 #include <cstring>
 
 // Reads the field at p (up to end) when it has that form and ends at a tab, a line end or end:
-// stores its 32-bit value and returns where the field ends. Returns nullptr for any other field,
-// which the caller then reads by the rule itself. separator is the locale's decimal separator,
-// accepted like "."; table is FixedPointTable(), fetched once for many fields.
+// stores its code (bit 15 the sign, bits 0 to 14 the number of ten-thousandths) and returns where
+// the field ends. Returns nullptr for any other field, which the caller then reads by the rule
+// itself. separator is the locale's decimal separator, accepted like ".".
+const char* ReadFixedPointCode(const char* p, const char* end, char separator, std::uint16_t& code);
+
+// The same, storing the field's 32-bit value; table is FixedPointTable(), fetched once for many
+// fields.
 const char* ReadFixedPoint(const char* p, const char* end, char separator,
                            const std::uint32_t* table, float& out);
 
@@ -27,7 +31,7 @@ inline bool isFieldEnd(unsigned char c) {
 
 // Near the end of the text, where eight bytes cannot be loaded: byte by byte.
 inline const char* readNearEnd(const char* q, const char* end, char separator, bool negative,
-                               const std::uint32_t* table, float& out) {
+                               std::uint16_t& code) {
     if (end - q < 6)
         return nullptr;
     const unsigned whole = static_cast<unsigned char>(q[0]) - unsigned{'0'};
@@ -41,16 +45,15 @@ inline const char* readNearEnd(const char* q, const char* end, char separator, b
     const bool point = q[1] == '.' || q[1] == separator;
     if (!digits || !point || (end - q > 6 && !isFieldEnd(static_cast<unsigned char>(q[6]))))
         return nullptr;
-    out = std::bit_cast<float>(table[index] | (static_cast<std::uint32_t>(negative) << 31));
+    code = static_cast<std::uint16_t>(index | (unsigned{negative} << 15));
     return q + 6;
 }
 
 } // namespace fixed_point_detail
 
 // Inlined into the reader's loop whatever the optimizer's budget: a call costs a third more.
-[[gnu::always_inline]] inline const char* ReadFixedPoint(const char* p, const char* end,
-                                                         char separator, const std::uint32_t* table,
-                                                         float& out) {
+[[gnu::always_inline]] inline const char* ReadFixedPointCode(const char* p, const char* end,
+                                                             char separator, std::uint16_t& code) {
     if (p == end)
         return nullptr;
     // The sign is skipped without a branch: it is as often "-" as not.
@@ -58,7 +61,7 @@ inline const char* readNearEnd(const char* q, const char* end, char separator, b
     const bool negative = first == '-';
     const char* q = p + (negative | (first == '+'));
     if (end - q < 8)
-        return fixed_point_detail::readNearEnd(q, end, separator, negative, table, out);
+        return fixed_point_detail::readNearEnd(q, end, separator, negative, code);
     // Eight bytes at once: digit, point, four digits, field end, and one byte not looked at.
     std::uint64_t v = 0;
     std::memcpy(&v, q, sizeof v);
@@ -78,7 +81,18 @@ inline const char* readNearEnd(const char* q, const char* end, char separator, b
     decimals = decimals * 10 + (decimals >> 8);
     decimals = (((decimals & 0x00FF00FFu) * (1 + (100u << 16))) >> 16) & 0xFFFFu;
     const auto index = static_cast<unsigned>((v & 0x0Fu) * 10000 + decimals);
-    // Rounding to nearest is symmetric, so the sign is the sign bit alone ("-0.0000" is -0).
-    out = std::bit_cast<float>(table[index] | (static_cast<std::uint32_t>(negative) << 31));
+    code = static_cast<std::uint16_t>(index | (unsigned{negative} << 15));
     return q + 6;
+}
+
+[[gnu::always_inline]] inline const char* ReadFixedPoint(const char* p, const char* end,
+                                                         char separator, const std::uint32_t* table,
+                                                         float& out) {
+    std::uint16_t code = 0;
+    const char* fieldEnd = ReadFixedPointCode(p, end, separator, code);
+    // Rounding to nearest is symmetric, so the sign is the sign bit alone ("-0.0000" is -0).
+    if (fieldEnd)
+        out = std::bit_cast<float>(table[code & 0x7FFFu] |
+                                   (static_cast<std::uint32_t>(code & 0x8000u) << 16));
+    return fieldEnd;
 }

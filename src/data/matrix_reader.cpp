@@ -123,14 +123,17 @@ const char* readField(const char* p, const char* end, char separator, const Frac
     return p;
 }
 
-// Reads one line into out[0..count) and moves position past the line's end.
+// Reads one line into row row of the matrix and moves position past the line's end. The row is
+// kept in codes until a value without one comes; from there on it is kept as floats.
 void readRow(std::string_view text, std::size_t& position, std::int32_t count,
-             std::size_t lineNumber, float* out) {
+             std::size_t lineNumber, CorrelationMatrix& matrix, std::size_t row) {
     const char separator = DecimalSeparator();
     const FractionTable& table = fractionTable();
     const std::uint32_t* fixedPoint = FixedPointTable();
     const char* const end = text.data() + text.size();
     const char* p = text.data() + position;
+    CorrelationMatrix::Code* codes = matrix.CodedRow(row);
+    float* wide = nullptr;
     for (std::int32_t column = 0; column < count; ++column) {
         // A field exists only where the line goes on: a tab at the very end of a line, like
         // Split, gives no further field.
@@ -138,9 +141,25 @@ void readRow(std::string_view text, std::size_t& position, std::int32_t count,
             throw MatrixShapeError("Line " + std::to_string(lineNumber) + " holds " +
                                    FieldCount(static_cast<std::size_t>(column)) + ", " +
                                    std::to_string(count) + " expected");
-        const char* fieldEnd = ReadFixedPoint(p, end, separator, fixedPoint, out[column]);
-        p = fieldEnd ? fieldEnd
-                     : readField(p, end, separator, table, lineNumber, column, out[column]);
+        if (!wide) {
+            const char* fieldEnd = ReadFixedPointCode(p, end, separator, codes[column]);
+            if (fieldEnd) {
+                p = fieldEnd;
+            } else {
+                float value = 0.0f;
+                p = readField(p, end, separator, table, lineNumber, column, value);
+                if (const auto code = CorrelationMatrix::Encode(value)) {
+                    codes[column] = *code;
+                } else {
+                    wide = matrix.WidenRow(row, static_cast<std::size_t>(column));
+                    wide[column] = value;
+                }
+            }
+        } else {
+            const char* fieldEnd = ReadFixedPoint(p, end, separator, fixedPoint, wide[column]);
+            p = fieldEnd ? fieldEnd
+                         : readField(p, end, separator, table, lineNumber, column, wide[column]);
+        }
         if (p < end && *p == '\t')
             ++p;
     }
@@ -404,7 +423,7 @@ private:
             while (position < text.size() && line < static_cast<std::size_t>(count_)) {
                 if (stopped(line))
                     return;
-                readRow(text, position, count_, line + 1, matrix_.Row(line));
+                readRow(text, position, count_, line + 1, matrix_, line);
                 ++line;
                 rowsRead_.fetch_add(1, std::memory_order_relaxed);
             }

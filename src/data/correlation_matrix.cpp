@@ -1,0 +1,87 @@
+// The two storage forms of a correlation matrix's rows.
+#include "data/correlation_matrix.h"
+
+#include "data/fixed_point.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+CorrelationMatrix::CorrelationMatrix(std::size_t size)
+    : size_(size), codes_(size * size * sizeof(Code)), wide_(size) {}
+
+CorrelationMatrix::CorrelationMatrix(const CorrelationMatrix& other)
+    : CorrelationMatrix(other.size_) {
+    if (size_ > 0)
+        std::memcpy(codes(), other.codes(), size_ * size_ * sizeof(Code));
+    for (std::size_t r = 0; r < size_; ++r)
+        if (const float* wide = other.wide_[r].get()) {
+            wide_[r] = std::make_unique_for_overwrite<float[]>(size_);
+            std::copy(wide, wide + size_, wide_[r].get());
+        }
+}
+
+CorrelationMatrix& CorrelationMatrix::operator=(const CorrelationMatrix& other) {
+    if (this != &other)
+        *this = CorrelationMatrix(other);
+    return *this;
+}
+
+const std::uint32_t* CorrelationMatrix::table() {
+    static const std::uint32_t* const bits = FixedPointTable();
+    return bits;
+}
+
+std::optional<CorrelationMatrix::Code> CorrelationMatrix::Encode(float value) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const float magnitude = std::bit_cast<float>(bits & 0x7FFFFFFFu);
+    // Only values up to 1.9999 have a code; the nearest ten-thousandth is the only candidate.
+    if (!(magnitude < 2.0f))
+        return std::nullopt;
+    const auto index = static_cast<std::uint32_t>(std::lround(double{magnitude} * 1e4));
+    if (index >= 20000 || table()[index] != (bits & 0x7FFFFFFFu))
+        return std::nullopt;
+    return static_cast<Code>(index | ((bits >> 16) & 0x8000u));
+}
+
+void CorrelationMatrix::Set(std::size_t r, std::size_t c, float value) {
+    if (float* wide = wide_[r].get()) {
+        wide[c] = value;
+    } else if (const std::optional<Code> code = Encode(value)) {
+        codes()[r * size_ + c] = *code;
+    } else {
+        WidenRow(r, size_)[c] = value;
+    }
+}
+
+float* CorrelationMatrix::WidenRow(std::size_t r, std::size_t filled) {
+    if (!wide_[r]) {
+        auto wide = std::make_unique_for_overwrite<float[]>(size_);
+        const Code* coded = codes() + r * size_;
+        for (std::size_t c = 0; c < filled; ++c)
+            wide[c] = Decode(coded[c]);
+        wide_[r] = std::move(wide);
+    }
+    return wide_[r].get();
+}
+
+const float* CorrelationMatrix::RowValues(std::size_t r, std::vector<float>& scratch) const {
+    if (const float* wide = wide_[r].get())
+        return wide;
+    scratch.resize(size_);
+    const Code* coded = codes() + r * size_;
+    for (std::size_t c = 0; c < size_; ++c)
+        scratch[c] = Decode(coded[c]);
+    return scratch.data();
+}
+
+bool CorrelationMatrix::operator==(const CorrelationMatrix& other) const {
+    if (size_ != other.size_)
+        return false;
+    for (std::size_t r = 0; r < size_; ++r)
+        for (std::size_t c = 0; c < size_; ++c)
+            if ((*this)(r, c) != other(r, c))
+                return false;
+    return true;
+}
