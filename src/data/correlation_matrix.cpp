@@ -9,17 +9,17 @@
 #include <utility>
 
 CorrelationMatrix::CorrelationMatrix(std::size_t size)
-    : size_(size), codes_(size * size * sizeof(Code)), wide_(size) {}
+    : size_(size), codes_(size * size * sizeof(Code)), floats_(size * size * sizeof(float)),
+      wide_(size, 0) {}
 
 CorrelationMatrix::CorrelationMatrix(const CorrelationMatrix& other)
     : CorrelationMatrix(other.size_) {
-    if (size_ > 0)
-        std::memcpy(codes(), other.codes(), size_ * size_ * sizeof(Code));
+    wide_ = other.wide_;
     for (std::size_t r = 0; r < size_; ++r)
-        if (const float* wide = other.wide_[r].get()) {
-            wide_[r] = std::make_unique_for_overwrite<float[]>(size_);
-            std::copy(wide, wide + size_, wide_[r].get());
-        }
+        if (wide_[r])
+            std::memcpy(floats() + r * size_, other.floats() + r * size_, size_ * sizeof(float));
+        else
+            std::memcpy(codes() + r * size_, other.codes() + r * size_, size_ * sizeof(Code));
 }
 
 CorrelationMatrix& CorrelationMatrix::operator=(const CorrelationMatrix& other) {
@@ -46,8 +46,8 @@ std::optional<CorrelationMatrix::Code> CorrelationMatrix::Encode(float value) {
 }
 
 void CorrelationMatrix::Set(std::size_t r, std::size_t c, float value) {
-    if (float* wide = wide_[r].get()) {
-        wide[c] = value;
+    if (wide_[r]) {
+        floats()[r * size_ + c] = value;
     } else if (const std::optional<Code> code = Encode(value)) {
         codes()[r * size_ + c] = *code;
     } else {
@@ -56,19 +56,19 @@ void CorrelationMatrix::Set(std::size_t r, std::size_t c, float value) {
 }
 
 float* CorrelationMatrix::WidenRow(std::size_t r, std::size_t filled) {
+    float* row = floats() + r * size_;
     if (!wide_[r]) {
-        auto wide = std::make_unique_for_overwrite<float[]>(size_);
         const Code* coded = codes() + r * size_;
         for (std::size_t c = 0; c < filled; ++c)
-            wide[c] = Decode(coded[c]);
-        wide_[r] = std::move(wide);
+            row[c] = Decode(coded[c]);
+        wide_[r] = 1;
     }
-    return wide_[r].get();
+    return row;
 }
 
 const float* CorrelationMatrix::RowValues(std::size_t r, std::vector<float>& scratch) const {
-    if (const float* wide = wide_[r].get())
-        return wide;
+    if (wide_[r])
+        return floats() + r * size_;
     scratch.resize(size_);
     const Code* coded = codes() + r * size_;
     for (std::size_t c = 0; c < size_; ++c)

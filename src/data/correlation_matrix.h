@@ -7,7 +7,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -36,8 +35,8 @@ public:
 
     // Row r, column c: the correlation of descriptor r with descriptor c as stored.
     float operator()(std::size_t r, std::size_t c) const {
-        if (const float* wide = wide_[r].get())
-            return wide[c];
+        if (wide_[r])
+            return floats()[r * size_ + c];
         return Decode(codes()[r * size_ + c]);
     }
 
@@ -80,9 +79,12 @@ public:
 private:
     static const std::uint32_t* table();
     Code* codes() const { return static_cast<Code*>(codes_.Data()); }
+    float* floats() const { return static_cast<float*>(floats_.Data()); }
 
     std::size_t size_ = 0;
+    // Both blocks are fresh memory whose pages cost nothing until a row is written in them.
     FreshMemory codes_;
-    // Rows kept as floats; nullptr for a row of codes.
-    std::vector<std::unique_ptr<float[]>> wide_;
+    FreshMemory floats_;
+    // Which rows are kept as floats; one byte each, so threads filling rows do not share any.
+    std::vector<std::uint8_t> wide_;
 };
