@@ -85,10 +85,12 @@ protected:
 } // namespace
 
 TEST_F(Molecules, SmilesFileGivesEveryDescriptorAndReportsTheSkippedLine) {
-    ASSERT_EQ(run({"--molecules", (kFixtures / "mols.smi").string(), "--out", path("data"),
-                   "--splits", "2", "--write-table", path("table.tsv")}),
-              0)
-        << err_;
+    ::testing::internal::CaptureStderr();
+    const int status = run({"--molecules", (kFixtures / "mols.smi").string(), "--out", path("data"),
+                            "--splits", "2", "--write-table", path("table.tsv")});
+    // RDKit's own log lines ("SMILES Parse Error") stay out of the tool's output.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(status, 0) << err_;
     const Table table = readTable(path("table.tsv"));
     const DescriptorCalculator calculator(ParseFragmentTable(read(FragmentTablePath())));
     ASSERT_EQ(table.symbols.size(), 1 + calculator.symbols().size());
@@ -129,8 +131,6 @@ TEST_F(Molecules, SmilesFileGivesEveryDescriptorAndReportsTheSkippedLine) {
         << err_;
     EXPECT_NE(err_.find("skipped 1 of 8 molecules that could not be read"), std::string::npos)
         << err_;
-    // RDKit's own log lines ("SMILES Parse Error") stay out of the tool's output.
-    EXPECT_EQ(err_.find("Parse Error"), std::string::npos) << err_;
     // The full names come with the descriptors.
     EXPECT_NE(read(root_ / "data" / "properties.txt").find("\texactmw\tExact molecular weight\t"),
               std::string::npos);
