@@ -10,7 +10,8 @@ descriptors and, for one chosen descriptor, shows the descriptors
 positively correlated with it, those uncorrelated with it and those
 negatively correlated with it, each filtered by a standardized-entropy
 threshold. It comes with a data folder of descriptors for a public set of
-molecules, tessaly-build to make a data folder from a descriptor table and
+molecules, tessaly-build to make a data folder from a descriptor table (or
+from SMILES and SD files, computing the descriptors with RDKit) and
 tessaly-query to print the lists for scripts.")
 set(CPACK_PACKAGE_CONTACT "The Tessaly developers <tessaly@brunnhold.example>")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -24,5 +25,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://brunnhold.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# RDKit's libraries come through the shared-library dependencies; its fragment table, which
+# tessaly-build --molecules counts fragments by, is data.
+if(TESSALY_RDKIT)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS rdkit-data)
+endif()
 
 include(CPack)

@@ -3,6 +3,7 @@
 // The command line of tessaly-build.
 
 #include "builder/data_builder.h"
+#include "builder/molecule_build.h"
 
 #include <iosfwd>
 #include <string>
@@ -16,6 +17,7 @@ struct BuildCommand {
     bool help = false;
     bool version = false;
     bool quiet = false;
+    std::string writeTable; // with options.moleculeFile: where the computed table goes
 };
 
 // Options may come in any order and also take the form --name=value. Throws TessalyError for a
@@ -26,9 +28,10 @@ std::string BuildUsage();
 
 // Runs the program on its arguments (without the program name): messages go to err, the usage
 // and version to out; terminal says err is a terminal, which then also shows the percentage
-// done of the long steps. Returns the exit status: 0 done, 1 bad input or failed write, 2 bad
-// command line.
+// done of the long steps. molecules computes the descriptors of --molecules; without it the
+// option is refused as this build's lack. Returns the exit status: 0 done, 1 bad input or
+// failed write, 2 bad command line.
 int RunBuildCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                    bool terminal = false);
+                    bool terminal = false, const MoleculeTableMaker& molecules = {});
 
 } // namespace tessaly

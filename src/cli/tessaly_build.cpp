@@ -1,5 +1,8 @@
-// tessaly-build: builds a data folder from a descriptor table.
+// tessaly-build: builds a data folder from a descriptor table, or from molecules with RDKit.
 #include "builder/build_command.h"
+#ifdef TESSALY_RDKIT
+#include "molecules/molecule_table.h"
+#endif
 
 #include <iostream>
 #include <string>
@@ -8,5 +11,11 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return tessaly::RunBuildCommand(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+#ifdef TESSALY_RDKIT
+    const tessaly::MoleculeTableMaker molecules = tessaly::WriteMoleculeTable;
+#else
+    const tessaly::MoleculeTableMaker molecules;
+#endif
+    return tessaly::RunBuildCommand(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1,
+                                    molecules);
 }

@@ -81,7 +81,9 @@ std::string IntroductionText(const AboutFile& about, const std::string& folderNa
     const std::string program = about.Value("program");
     const std::string method = about.Value("method");
     std::string text = molecules + " molecules";
-    if (!about.Value("table").empty())
+    if (!about.Value("molecule file").empty())
+        text += " (from the molecule file " + about.Value("molecule file") + ")";
+    else if (!about.Value("table").empty())
         text += " (from the table " + about.Value("table") + ")";
     text += " have been split into " + datasets +
             " datasets, and these datasets have been "

@@ -33,6 +33,12 @@ TEST(AboutFile, IntroductionAndCreditTellTheFoldersTruth) {
                              "by means of RDKit 2022.09", "Pearson correlation"})
         EXPECT_NE(intro.find(part), std::string::npos) << part << " in " << intro;
     EXPECT_EQ(intro.find("735"), std::string::npos);
+    EXPECT_NE(intro.find("(from the table nci.tsv)"), std::string::npos) << intro;
+    const std::string fromMolecules =
+        IntroductionText(ParseAboutText("molecule file = mols.smi\nmolecules = 3\n"), "data");
+    EXPECT_NE(fromMolecules.find("3 molecules (from the molecule file mols.smi) have"),
+              std::string::npos)
+        << fromMolecules;
     EXPECT_EQ(CreditLine(about), "Descriptors calculated with RDKit 2022.09.");
 
     const AboutFile unnamed = ParseAboutText("molecules = 12\n");

@@ -1,0 +1,42 @@
+#pragma once
+
+// Every 2D descriptor RDKit's C++ library offers, for one molecule at a time.
+
+#include "molecules/fragment_table.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace RDKit {
+class ROMol;
+}
+
+namespace tessaly {
+
+class DescriptorCalculator {
+public:
+    // In this order: RDKit's registry of named descriptors (Descriptors::Properties), the
+    // carbocycle counts and the heavy-atom weight, BCUT2D, the SlogP, SMR and PEOE VSA
+    // families, the 42 MQN counts, the 192 2D autocorrelations, then one count per fragment
+    // pattern. Throws TessalyError naming the symbol for a SMARTS RDKit cannot read.
+    explicit DescriptorCalculator(const std::vector<FragmentPattern>& fragments);
+    ~DescriptorCalculator();
+    DescriptorCalculator(const DescriptorCalculator&) = delete;
+    DescriptorCalculator& operator=(const DescriptorCalculator&) = delete;
+
+    const std::vector<std::string>& symbols() const { return symbols_; }
+    const std::vector<std::string>& fullNames() const { return fullNames_; }
+
+    // Writes symbols().size() values; a value RDKit fails to compute, or gives as infinite or
+    // NaN, is NaN. Returns how many those are. A calculator is used by one thread at a time.
+    std::size_t Compute(const RDKit::ROMol& molecule, double* values) const;
+
+private:
+    struct Patterns;
+    std::vector<std::string> symbols_, fullNames_;
+    std::unique_ptr<Patterns> patterns_;
+};
+
+} // namespace tessaly

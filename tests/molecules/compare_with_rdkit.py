@@ -1,0 +1,163 @@
+#!/usr/bin/python3
+"""tessaly-build --molecules beside RDKit's own Python module, molecule by molecule.
+
+Usage: compare_with_rdkit.py TESSALY_BUILD FIXTURE_DIR
+
+Builds from the fixture's SMILES and SD files with --write-table, computes every descriptor
+again through RDKit's Python module (its registry, BCUT2D, the VSA families, the MQNs, the 2D
+autocorrelations and the fragment counts of rdkit.Chem.Fragments) and compares the columns, the
+molecules kept and every value. Exits 77 (skipped) where the interpreter has no RDKit.
+"""
+
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+try:
+    import numpy as np
+
+    if not hasattr(np, "float"):  # RDKit 2022.09 still uses it
+        np.float = float
+    from rdkit import Chem, RDLogger
+    from rdkit.Chem import Descriptors, Fragments, rdMolDescriptors
+except ImportError as error:
+    print("skipped: this Python has no RDKit (python3-rdkit): %s" % error)
+    sys.exit(77)
+
+RDLogger.DisableLog("rdApp.*")
+
+
+def expected_columns():
+    """(symbol, function of the molecule giving its values) per group, in the table's order."""
+    groups = []
+    for name in rdMolDescriptors.Properties.GetAvailableProperties():
+        prop = rdMolDescriptors.Properties([name])
+        groups.append(([name], lambda m, p=prop: list(p.ComputeProperties(m))))
+    for name, fn in [
+        ("NumAromaticCarbocycles", rdMolDescriptors.CalcNumAromaticCarbocycles),
+        ("NumSaturatedCarbocycles", rdMolDescriptors.CalcNumSaturatedCarbocycles),
+        ("NumAliphaticCarbocycles", rdMolDescriptors.CalcNumAliphaticCarbocycles),
+        ("HeavyAtomMolWt", Descriptors.HeavyAtomMolWt),
+    ]:
+        groups.append(([name], lambda m, f=fn: [f(m)]))
+    bcut = ["MWHI", "MWLOW", "CHGHI", "CHGLO", "LOGPHI", "LOGPLOW", "MRHI", "MRLOW"]
+    groups.append((["BCUT2D_" + b for b in bcut], lambda m: list(rdMolDescriptors.BCUT2D(m))))
+    for family, fn, count in [
+        ("SlogP_VSA", rdMolDescriptors.SlogP_VSA_, 12),
+        ("SMR_VSA", rdMolDescriptors.SMR_VSA_, 10),
+        ("PEOE_VSA", rdMolDescriptors.PEOE_VSA_, 14),
+    ]:
+        groups.append(([family + str(i + 1) for i in range(count)], lambda m, f=fn: list(f(m))))
+    groups.append((["MQN%d" % (i + 1) for i in range(42)], lambda m: list(rdMolDescriptors.MQNs_(m))))
+    groups.append(
+        (
+            ["AUTOCORR2D_%d" % (i + 1) for i in range(192)],
+            lambda m: list(rdMolDescriptors.CalcAUTOCORR2D(m)),
+        )
+    )
+    seen = set()
+    for name, fn in Fragments.fns:  # RDKit's table has fr_sulfone twice: the first counts
+        if name not in seen:
+            seen.add(name)
+            groups.append(([name], lambda m, f=fn: [f(m)]))
+    return groups
+
+
+def values_of(groups, mol):
+    values = []
+    for symbols, fn in groups:
+        try:
+            got = [float(v) for v in fn(mol)]
+        except Exception:
+            got = [math.nan] * len(symbols)
+        values.extend(v if math.isfinite(v) else math.nan for v in got)
+    return values
+
+
+def smiles_molecules(path):
+    """(name, molecule) of each line RDKit reads, by tessaly-build's rules for SMILES files."""
+    first = True
+    with open(path) as f:
+        for number, line in enumerate(f, 1):
+            fields = line.rstrip("\r\n").split("\t") if "\t" in line else line.split()
+            if not fields or not fields[0].strip():
+                continue
+            smiles = fields[0].strip()
+            name = fields[1].strip() if len(fields) > 1 else ""
+            header = first and "smiles" in smiles.lower()
+            first = False
+            if header:
+                continue
+            mol = Chem.MolFromSmiles(smiles)
+            if mol is not None:
+                yield name or "line %d" % number, mol
+
+
+def sd_molecules(path):
+    with open(path) as f:
+        records = f.read().split("$$$$\n")
+    for number, record in enumerate(records, 1):
+        if not record.strip():
+            continue
+        mol = Chem.MolFromMolBlock(record)
+        if mol is not None:
+            yield record.split("\n", 1)[0].strip() or "record %d" % number, mol
+
+
+def read_table(path):
+    with open(path) as f:
+        header = f.readline().rstrip("\n").split("\t")
+        rows = [line.rstrip("\n").split("\t") for line in f]
+    return header, rows
+
+
+def compare(tool, molecule_file, molecules, groups, work):
+    out, table = os.path.join(work, "data"), os.path.join(work, "table.tsv")
+    subprocess.run(
+        [tool, "--molecules", molecule_file, "--out", out, "--splits", "1", "--quiet",
+         "--write-table", table],
+        check=True, stderr=subprocess.DEVNULL,
+    )
+    header, rows = read_table(table)
+    symbols = [s for group in groups for s in group[0]]
+    problems = []
+    if header[1:] != symbols:
+        problems.append("columns differ: %s" % sorted(set(header[1:]) ^ set(symbols))[:20])
+        return problems
+    names = [name for name, _ in molecules]
+    if [row[0] for row in rows] != names:
+        problems.append("molecules differ: %s beside %s" % ([row[0] for row in rows], names))
+        return problems
+    for row, (name, mol) in zip(rows, molecules):
+        for symbol, field, want in zip(symbols, row[1:], values_of(groups, mol)):
+            got = float(field) if field else math.nan
+            same = (math.isnan(got) and math.isnan(want)) or math.isclose(
+                got, want, rel_tol=1e-12, abs_tol=1e-12)
+            if not same:
+                problems.append("%s %s: %r, RDKit's Python gives %r" % (name, symbol, field, want))
+    # RDKit's own names for some: the average weight and the ring count.
+    for row, (name, mol) in zip(rows, molecules):
+        for symbol, value in [("amw", Descriptors.MolWt(mol)), ("NumRings", Descriptors.RingCount(mol))]:
+            if not math.isclose(float(row[header.index(symbol)]), value, rel_tol=1e-12):
+                problems.append("%s %s: %s, Descriptors gives %r" % (name, symbol, row[header.index(symbol)], value))
+    print("%s: %d molecules x %d descriptors compared" % (os.path.basename(molecule_file), len(rows), len(symbols)))
+    return problems
+
+
+def main():
+    tool, fixtures = sys.argv[1], sys.argv[2]
+    groups = expected_columns()
+    problems = []
+    for name, reader in [("mols.smi", smiles_molecules), ("mols.sdf", sd_molecules)]:
+        path = os.path.join(fixtures, name)
+        with tempfile.TemporaryDirectory() as work:
+            problems += compare(tool, path, list(reader(path)), groups, work)
+    for problem in problems[:30]:
+        print(problem)
+    sys.exit(1 if problems else 0)
+
+
+if __name__ == "__main__":
+    main()
