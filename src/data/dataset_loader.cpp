@@ -5,6 +5,7 @@
 #include "data/file_access.h"
 #include "data/matrix_reader.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -45,7 +46,8 @@ std::optional<CorrelationMatrix> readMatrixPieces(const std::string& path, std::
     return ReadMatrix(source, count,
                       observer.WantsRows()
                           ? [&observer](std::int32_t rows) { return observer.RowsRead(rows); }
-                          : std::function<bool(std::int32_t)>());
+                          : std::function<bool(std::int32_t)>(),
+                      0, std::min(kMatrixPieceBytes, reader->Size() + 1));
 }
 
 // One matrix file into the dataset; false when the observer abandoned it.

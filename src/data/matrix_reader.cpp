@@ -458,7 +458,9 @@ std::optional<CorrelationMatrix> ReadMatrix(const MatrixTextSource& source, std:
                                             const std::function<bool(std::int32_t)>& progress,
                                             unsigned threads, std::size_t pieceBytes) {
     CorrelationMatrix matrix(static_cast<std::size_t>(count));
-    const unsigned processors = threads ? threads : std::thread::hardware_concurrency();
+    // Asked once: the C library reads a file of the system's for it.
+    static const unsigned kProcessorThreads = std::thread::hardware_concurrency();
+    const unsigned processors = threads ? threads : kProcessorThreads;
     const unsigned workers = processors <= 1 ? 0 : std::min(processors, kMaxWorkers);
     PieceReading reading(source, count, matrix, workers, pieceBytes);
     if (!progress) {
@@ -504,5 +506,7 @@ std::optional<CorrelationMatrix> ReadMatrix(std::string_view contents, std::int3
         at += n;
         return n;
     };
-    return ReadMatrix(source, count, progress, threads);
+    // A small text needs no buffer larger than itself (and one byte more, to see its end).
+    return ReadMatrix(source, count, progress, threads,
+                      std::min(kMatrixPieceBytes, contents.size() + 1));
 }
