@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     for (std::size_t r = 0; r < plain.rows.size(); ++r)
         for (std::size_t c = 0; c < matrix->Size(); ++c)
-            if (std::bit_cast<std::uint32_t>((*matrix)(r, c)) !=
+            if (std::bit_cast<std::uint32_t>(std::as_const(*matrix)(r, c)) !=
                 std::bit_cast<std::uint32_t>(plain.rows[r][c]))
                 std::abort();
     return 0;
