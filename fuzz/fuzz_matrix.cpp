@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Plain plain = plainRead(text, count);
     std::optional<CorrelationMatrix> matrix;
     try {
-        matrix = ReadMatrix(source, count, nullptr, 2, piece);
+        matrix = ReadMatrix(source, count, nullptr, 1, piece);
     } catch (const MatrixShapeError&) {
         if (!plain.shapeFault)
             std::abort();
