@@ -55,6 +55,7 @@ public:
         const std::int32_t position = static_cast<std::int32_t>(members_.size());
         const float* first = source_.first->RowValues(row, firstRow_);
         const float* second = source_.second->RowValues(row, secondRow_);
+        // Decoded once: the loop below then runs several columns at once.
         for (std::size_t j = 0; j < fromKept_.size(); ++j) {
             const float r = std::max(std::fabs(first[j]), std::fabs(second[j]));
             // Strictly greater: the earliest kept one stays among equals. Without a branch the
@@ -72,13 +73,22 @@ public:
     // kept one that reaches it; -1 and position 0 while nothing is kept.
     std::pair<float, std::int32_t> Highest(std::int32_t d) const {
         const std::size_t row = static_cast<std::size_t>(d);
-        const CorrelationMatrix& first = *source_.first;
-        const CorrelationMatrix& second = *source_.second;
+        const CorrelationMatrix::Code* first = source_.first->CodesOfRow(row);
+        const CorrelationMatrix::Code* second = source_.second->CodesOfRow(row);
+        if (first && second)
+            return highestCoded(row, first, second);
+        return highestAlong(row, source_.first->Row(row), source_.second->Row(row));
+    }
+
+private:
+    template <typename Row>
+    std::pair<float, std::int32_t> highestAlong(std::size_t row, const Row& first,
+                                                const Row& second) const {
         float best = fromKept_[row];
         std::int32_t bestPosition = fromKeptPosition_[row];
         // Along the row in column order, so the reads stream instead of jumping.
         for (const auto& [column, position] : byColumn_) {
-            const float r = std::max(std::fabs(first(row, column)), std::fabs(second(row, column)));
+            const float r = std::max(std::fabs(first[column]), std::fabs(second[column]));
             if (r > best || (r == best && position < bestPosition)) {
                 best = r;
                 bestPosition = position;
@@ -87,13 +97,41 @@ public:
         return {best, bestPosition};
     }
 
-private:
+    // The same for two rows of codes, compared as codes: the magnitude of a coded value grows
+    // with its number of ten-thousandths, so only the highest one found is decoded.
+    std::pair<float, std::int32_t> highestCoded(std::size_t row,
+                                                const CorrelationMatrix::Code* first,
+                                                const CorrelationMatrix::Code* second) const {
+        constexpr CorrelationMatrix::Code kMagnitude = 0x7FFF;
+        int highest = -1;
+        std::int32_t highestPosition = 0;
+        for (const auto& [column, position] : byColumn_) {
+            const int r = std::max(first[column] & kMagnitude, second[column] & kMagnitude);
+            if (r > highest || (r == highest && position < highestPosition)) {
+                highest = r;
+                highestPosition = position;
+            }
+        }
+        float best = fromKept_[row];
+        std::int32_t bestPosition = fromKeptPosition_[row];
+        if (highest >= 0) {
+            const float r =
+                CorrelationMatrix::Decode(static_cast<CorrelationMatrix::Code>(highest));
+            if (r > best || (r == best && highestPosition < bestPosition)) {
+                best = r;
+                bestPosition = highestPosition;
+            }
+        }
+        return {best, bestPosition};
+    }
+
     RedundancySource source_;
     std::vector<float> fromKept_;
     std::vector<std::int32_t> fromKeptPosition_;
     std::vector<std::int32_t> members_;
     std::vector<std::pair<std::size_t, std::int32_t>> byColumn_; // (descriptor, position)
-    std::vector<float> firstRow_;                                // a kept row of codes, decoded
+    // Rows of codes, decoded.
+    std::vector<float> firstRow_;
     std::vector<float> secondRow_;
 };
 

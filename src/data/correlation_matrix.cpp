@@ -28,10 +28,8 @@ CorrelationMatrix& CorrelationMatrix::operator=(const CorrelationMatrix& other) 
     return *this;
 }
 
-const std::uint32_t* CorrelationMatrix::table() {
-    static const std::uint32_t* const bits = FixedPointTable();
-    return bits;
-}
+// Set before main starts; nothing decodes a value while the program starts up.
+const std::uint32_t* const CorrelationMatrix::kTable = FixedPointTable();
 
 std::optional<CorrelationMatrix::Code> CorrelationMatrix::Encode(float value) {
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);

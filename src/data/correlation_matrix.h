@@ -59,6 +59,32 @@ public:
     Entry operator()(std::size_t r, std::size_t c) { return Entry(*this, r, c); }
     void Set(std::size_t r, std::size_t c, float value);
 
+    // Row r for reading along it: the choice between the two forms is made once per row.
+    class RowView {
+    public:
+        RowView(const float* wide, const Code* codes, const std::uint32_t* table)
+            : wide_(wide), codes_(codes), table_(table) {}
+        float operator[](std::size_t c) const {
+            if (wide_)
+                return wide_[c];
+            const Code code = codes_[c];
+            return std::bit_cast<float>(table_[code & 0x7FFFu] |
+                                        (static_cast<std::uint32_t>(code & 0x8000u) << 16));
+        }
+
+    private:
+        const float* wide_;
+        const Code* codes_;
+        const std::uint32_t* table_;
+    };
+    RowView Row(std::size_t r) const {
+        return wide_[r] ? RowView(floats() + r * size_, nullptr, nullptr)
+                        : RowView(nullptr, codes() + r * size_, table());
+    }
+
+    // Row r's codes; nullptr when the row is kept as floats.
+    const Code* CodesOfRow(std::size_t r) const { return wide_[r] ? nullptr : codes() + r * size_; }
+
     // Row r as floats: the row itself when it is kept as floats, else decoded into scratch.
     const float* RowValues(std::size_t r, std::vector<float>& scratch) const;
 
@@ -77,7 +103,9 @@ public:
     }
 
 private:
-    static const std::uint32_t* table();
+    // The values of the codes' magnitudes, fetched once rather than at every decoding.
+    static const std::uint32_t* table() { return kTable; }
+    static const std::uint32_t* const kTable;
     Code* codes() const { return static_cast<Code*>(codes_.Data()); }
     float* floats() const { return static_cast<float*>(floats_.Data()); }
 

@@ -106,6 +106,10 @@ TEST(ProposalSpeedPath, AgreesWithTheRuleReadLiterally) {
         for (std::size_t i = 0; i < n; ++i)
             for (std::size_t j = 0; j < n; ++j)
                 m(i, j) = i == j ? 1.0f : static_cast<float>(tenths(random)) / 10.0f;
+        // Some rows hold a value of another form, so they are kept as floats: rows of both
+        // forms, and pairs of them, are compared.
+        for (std::size_t i = KindIndex(kind); i < n; i += 9)
+            m(i, (i + 1) % n) = m(i, (i + 1) % n) + 0.00003f;
         data.matrices[KindIndex(kind)] = m;
     }
     for (int d = 0; d < n; ++d) {

@@ -30,6 +30,12 @@ TEST(CorrelationMatrix, EveryFourDecimalValueHasACodeThatKeepsItsBits) {
             ASSERT_TRUE(code) << field;
             ASSERT_EQ(*code, index | (*sign ? 0x8000 : 0)) << field;
             ASSERT_EQ(bits(CorrelationMatrix::Decode(*code)), bits(value)) << field;
+            // The proposal compares magnitudes as codes: they must grow with the code.
+            if (index > 0) {
+                ASSERT_LT(
+                    CorrelationMatrix::Decode(static_cast<CorrelationMatrix::Code>(index - 1)),
+                    CorrelationMatrix::Decode(static_cast<CorrelationMatrix::Code>(index)));
+            }
         }
     }
 }
