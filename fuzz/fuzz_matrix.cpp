@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     // The high bits choose small pieces, so that lines and line ends are cut between pieces.
-    const std::size_t piece =
-        (data[0] >> 4) ? 12 + 4 * std::size_t(data[0] >> 4) : kMatrixPieceBytes;
+    const std::size_t piece = (data[0] >> 4) ? 12 + 4 * std::size_t(data[0] >> 4)
+                                             : std::min(kMatrixPieceBytes, text.size() + 1);
     std::size_t at = 0;
     const MatrixTextSource source = [&](char* buffer, std::size_t capacity) {
         const std::size_t n = std::min({capacity, text.size() - at, std::size_t(7)});
