@@ -1,9 +1,7 @@
 // The two storage forms of a correlation matrix's rows.
 #include "data/correlation_matrix.h"
 
-#include "data/fixed_point.h"
-
-#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>

@@ -2,9 +2,9 @@
 
 // A square matrix of 32-bit correlations, stored row after row in one block.
 
+#include "data/fixed_point.h"
 #include "data/fresh_memory.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -65,11 +65,7 @@ public:
         RowView(const float* wide, const Code* codes, const std::uint32_t* table)
             : wide_(wide), codes_(codes), table_(table) {}
         float operator[](std::size_t c) const {
-            if (wide_)
-                return wide_[c];
-            const Code code = codes_[c];
-            return std::bit_cast<float>(table_[code & 0x7FFFu] |
-                                        (static_cast<std::uint32_t>(code & 0x8000u) << 16));
+            return wide_ ? wide_[c] : FixedPointValue(table_, codes_[c]);
         }
 
     private:
@@ -97,10 +93,7 @@ public:
 
     // The code of value, when it has one.
     static std::optional<Code> Encode(float value);
-    static float Decode(Code code) {
-        return std::bit_cast<float>(table()[code & 0x7FFFu] |
-                                    (static_cast<std::uint32_t>(code & 0x8000u) << 16));
-    }
+    static float Decode(Code code) { return FixedPointValue(table(), code); }
 
 private:
     // The values of the codes' magnitudes, fetched once rather than at every decoding.

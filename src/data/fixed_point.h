@@ -85,14 +85,19 @@ inline const char* readNearEnd(const char* q, const char* end, char separator, b
     return q + 6;
 }
 
+// The value of a code through table (FixedPointTable()). Rounding to nearest is symmetric, so
+// the sign is the sign bit alone ("-0.0000" is -0).
+inline float FixedPointValue(const std::uint32_t* table, std::uint16_t code) {
+    return std::bit_cast<float>(table[code & 0x7FFFu] |
+                                (static_cast<std::uint32_t>(code & 0x8000u) << 16));
+}
+
 [[gnu::always_inline]] inline const char* ReadFixedPoint(const char* p, const char* end,
                                                          char separator, const std::uint32_t* table,
                                                          float& out) {
     std::uint16_t code = 0;
     const char* fieldEnd = ReadFixedPointCode(p, end, separator, code);
-    // Rounding to nearest is symmetric, so the sign is the sign bit alone ("-0.0000" is -0).
     if (fieldEnd)
-        out = std::bit_cast<float>(table[code & 0x7FFFu] |
-                                   (static_cast<std::uint32_t>(code & 0x8000u) << 16));
+        out = FixedPointValue(table, code);
     return fieldEnd;
 }
