@@ -2,6 +2,7 @@
 
 // Progress lines of a build.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -12,5 +13,10 @@ using Progress = std::function<void(const std::string&)>;
 
 // Receives the share done (0 to 1) of the long step named; may be empty.
 using Meter = std::function<void(const std::string& step, double done)>;
+
+// "1 row", "2 rows": a count in a progress line.
+inline std::string Plural(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
 
 } // namespace tessaly
