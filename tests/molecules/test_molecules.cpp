@@ -3,6 +3,7 @@
 #include "molecules/descriptor_calculator.h"
 #include "molecules/fragment_table.h"
 #include "molecules/molecule_table.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -59,17 +60,7 @@ Table readTable(const fs::path& path) {
 
 class Molecules : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                (std::string("tessaly_molecules_") +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        fs::remove_all(root_);
-        unsetenv("RDBASE");
-    }
+    void TearDown() override { unsetenv("RDBASE"); }
     int run(std::vector<std::string> arguments) {
         std::ostringstream out, err;
         const int status = RunBuildCommand(arguments, out, err, false, WriteMoleculeTable);
@@ -78,7 +69,8 @@ protected:
     }
     std::string path(const std::string& name) const { return (root_ / name).string(); }
 
-    fs::path root_;
+    TempDir dir_;
+    const fs::path root_ = dir_.file("");
     std::string err_;
 };
 
