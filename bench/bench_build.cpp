@@ -25,6 +25,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace tessaly;
+
 namespace {
 
 constexpr std::size_t kMolecules = 55000;

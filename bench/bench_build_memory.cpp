@@ -17,6 +17,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using namespace tessaly;
+
 namespace {
 
 // Columns share latent factors; one column in ten misses 2% of its values.

@@ -3,7 +3,7 @@
 // of five loads and the longest wait between two rounds of events during them.
 // Usage: bench_continue_window [DESCRIPTORS...]   (default: bundled 5000)
 #include "app/settings.h"
-#include "data/dataset_loader.h"
+#include "data/data_folder_loader.h"
 #include "synthetic_folder.h"
 #include "synthetic_matrix.h"
 #include "temp_folder.h"
@@ -24,6 +24,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace tessaly;
 
 namespace {
 
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
             WriteSyntheticFolder(SyntheticThreeMatrices(std::atoi(c.c_str())), program + "data");
         measure(c == "bundled" ? "bundled data" : c + " descriptors", program);
         // The hand-over alone: the correlation window opened on the data already read.
-        Dataset data = ReadDataFolder(program + "data/", MatrixKind::Minimum);
+        DataFolder data = ReadDataFolder(program + "data/", MatrixKind::Minimum);
         CorrelationWindow window;
         QElapsedTimer clock;
         clock.start();

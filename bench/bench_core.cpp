@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+using namespace tessaly;
+
 namespace {
 
 // A tab-separated row of typical matrix values.

@@ -14,10 +14,12 @@
 #include <numeric>
 #include <vector>
 
+using namespace tessaly;
+
 namespace {
 
-const Dataset& Data() {
-    static const Dataset data = SyntheticThreeMatrices(735);
+const DataFolder& Data() {
+    static const DataFolder data = SyntheticThreeMatrices(735);
     return data;
 }
 

@@ -16,6 +16,8 @@
 #include <random>
 #include <string>
 
+using namespace tessaly;
+
 namespace {
 
 std::string matrixText(int n) {
@@ -112,7 +114,7 @@ void BM_ReadAndParseMatrix(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         FileText contents;
-        if (!Files().Map(path, contents)) {
+        if (!Files().ReadTextOrStream(path, contents)) {
             state.SkipWithError("cannot read the generated matrix");
             return;
         }

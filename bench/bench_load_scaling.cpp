@@ -5,7 +5,7 @@
 // Usage: bench_load_scaling [RUNS] [DESCRIPTORS...]   (default 5 runs of 735 2000 5000 10000)
 #include "builder/data_folder_writer.h"
 #include "builder/matrix_text.h"
-#include "data/dataset_loader.h"
+#include "data/data_folder_loader.h"
 #include "temp_folder.h"
 
 #include <algorithm>
@@ -18,6 +18,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
+
+using namespace tessaly;
 
 namespace {
 
@@ -66,7 +68,7 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == kChildOption) {
         const auto start = std::chrono::steady_clock::now();
-        const Dataset data = ReadDataFolder(argv[2], MatrixKind::Mean);
+        const DataFolder data = ReadDataFolder(argv[2], MatrixKind::Mean);
         const double wall =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();

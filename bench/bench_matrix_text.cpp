@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace tessaly;
+
 namespace {
 
 std::vector<double> correlations(std::size_t n, unsigned seed) {

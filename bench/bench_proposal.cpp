@@ -7,10 +7,12 @@
 
 #include <map>
 
+using namespace tessaly;
+
 namespace {
 
-const Dataset& dataset(int n) {
-    static std::map<int, Dataset> made;
+const DataFolder& FolderOf(int n) {
+    static std::map<int, DataFolder> made;
     auto found = made.find(n);
     if (found == made.end())
         found = made.emplace(n, SyntheticThreeMatrices(n)).first;
@@ -20,7 +22,7 @@ const Dataset& dataset(int n) {
 // range(1) is R in hundredths: 0.90 keeps a few hundred, 0.99 keeps most descriptors and is
 // the dearest case.
 void Propose(benchmark::State& state, RedundancyMatrix matrix) {
-    const Dataset& data = dataset(static_cast<int>(state.range(0)));
+    const DataFolder& data = FolderOf(static_cast<int>(state.range(0)));
     const ProposalSettings settings{static_cast<float>(state.range(1)) / 100.0f, 0.0f, matrix, {}};
     std::size_t chosen = 0;
     for (auto _ : state) {

@@ -4,13 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace tessaly;
+
 namespace {
 
 // One choice of descriptor: the three kinds computed and their lines built, as the window asks.
 // The chosen descriptor moves on at every iteration, over the whole set.
 void RecomputeAll(benchmark::State& state, const ThresholdSet& thresholds) {
     const int n = static_cast<int>(state.range(0));
-    const Dataset dataset = SyntheticDataset(n);
+    const DataFolder data = SyntheticFolder(n);
     SetDecimalSeparator('.');
     const float levels[] = {ReadSingle(thresholds.positive), ReadSingle(thresholds.uncorrelated),
                             ReadSingle(thresholds.negative)};
@@ -18,8 +20,7 @@ void RecomputeAll(benchmark::State& state, const ThresholdSet& thresholds) {
     double lines = 0;
     for (auto _ : state) {
         for (std::size_t k = 0; k < kResultKinds.size(); ++k) {
-            const ResultList built =
-                SelectResults(dataset, index, kResultKinds[k], 0.0f, levels[k]);
+            const ResultList built = SelectResults(data, index, kResultKinds[k], 0.0f, levels[k]);
             lines += static_cast<double>(built.lines.size());
             benchmark::DoNotOptimize(built.lines.data());
         }

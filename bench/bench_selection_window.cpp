@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace tessaly;
+
 namespace {
 
 // A user's choice of descriptor in the shown correlation window: labels set, the three kinds
@@ -22,7 +24,7 @@ namespace {
 void WindowRecompute(benchmark::State& state, const ThresholdSet& thresholds, bool paint,
                      bool longSymbols = false) {
     const int n = static_cast<int>(state.range(0));
-    Dataset data = SyntheticDataset(n);
+    DataFolder data = SyntheticFolder(n);
     // Symbols as long as the longest real ones, and of varied length, so every refill measures
     // the widest line.
     if (longSymbols)

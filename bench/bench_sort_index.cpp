@@ -10,6 +10,8 @@
 #include <numeric>
 #include <random>
 
+using namespace tessaly;
+
 namespace {
 
 std::int64_t comparisons(const std::vector<float>& values) {

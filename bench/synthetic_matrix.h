@@ -1,8 +1,8 @@
 #pragma once
 
-// A synthetic dataset of any size, and the threshold sets the selection benchmarks use.
+// Synthetic data of any size, and the threshold sets the selection benchmarks use.
 
-#include "data/dataset.h"
+#include "data/data_folder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
-// A dataset of n descriptors whose correlations come from clustered factor
+namespace tessaly {
+
+// Data of n descriptors whose correlations come from clustered factor
 // loadings: descriptors of one cluster correlate strongly, others spread over [-1, 1], much as
 // real descriptor sets do. Entropies are uniform in [0, 1]. The same n gives the same data.
-inline Dataset SyntheticDataset(int n, MatrixKind kind = MatrixKind::Mean) {
+inline DataFolder SyntheticFolder(int n, MatrixKind kind = MatrixKind::Mean) {
     constexpr int factors = 8;
     constexpr int clusters = 60;
     std::mt19937 random(20240501u + static_cast<unsigned>(n));
@@ -40,9 +42,9 @@ inline Dataset SyntheticDataset(int n, MatrixKind kind = MatrixKind::Mean) {
             x /= std::sqrt(norm);
     }
 
-    Dataset dataset;
-    dataset.folder = "synthetic/";
-    dataset.kind = kind;
+    DataFolder data;
+    data.folder = "synthetic/";
+    data.kind = kind;
     CorrelationMatrix matrix(static_cast<std::size_t>(n));
     for (std::size_t i = 0; i < loadings.size(); ++i)
         for (std::size_t j = 0; j < loadings.size(); ++j) {
@@ -52,23 +54,23 @@ inline Dataset SyntheticDataset(int n, MatrixKind kind = MatrixKind::Mean) {
             // Stored with four decimals, as the data files hold them.
             matrix(i, j) = i == j ? 1.0f : std::round(c * 10000.0f) / 10000.0f;
         }
-    dataset.matrices[KindIndex(kind)] = std::move(matrix);
-    dataset.descriptors.resize(static_cast<std::size_t>(n));
+    data.matrices[KindIndex(kind)] = std::move(matrix);
+    data.descriptors.resize(static_cast<std::size_t>(n));
     for (int d = 0; d < n; ++d) {
-        Descriptor& desc = dataset.descriptors[static_cast<std::size_t>(d)];
+        Descriptor& desc = data.descriptors[static_cast<std::size_t>(d)];
         desc.symbol = "D" + std::to_string(d);
         desc.fullName = "Synthetic descriptor number " + std::to_string(d);
         for (float& entropy : desc.entropies)
             entropy = unit(random);
     }
-    return dataset;
+    return data;
 }
 
-// SyntheticDataset with all three matrices: the mean as above, the minimum and maximum apart
+// SyntheticFolder with all three matrices: the mean as above, the minimum and maximum apart
 // from it by up to 0.1 on each side (four decimals, within [-1, 1]), the diagonal 1.
-inline Dataset SyntheticThreeMatrices(int n) {
-    Dataset dataset = SyntheticDataset(n, MatrixKind::Mean);
-    const CorrelationMatrix& mean = dataset.Matrix(MatrixKind::Mean);
+inline DataFolder SyntheticThreeMatrices(int n) {
+    DataFolder data = SyntheticFolder(n, MatrixKind::Mean);
+    const CorrelationMatrix& mean = data.Matrix(MatrixKind::Mean);
     CorrelationMatrix minimum(mean.Size());
     CorrelationMatrix maximum(mean.Size());
     std::mt19937 random(777u + static_cast<unsigned>(n));
@@ -80,9 +82,9 @@ inline Dataset SyntheticThreeMatrices(int n) {
             minimum(i, j) = i == j ? 1.0f : std::max(-1.0f, mean(i, j) - below);
             maximum(i, j) = i == j ? 1.0f : std::min(1.0f, mean(i, j) + above);
         }
-    dataset.matrices[KindIndex(MatrixKind::Minimum)] = std::move(minimum);
-    dataset.matrices[KindIndex(MatrixKind::Maximum)] = std::move(maximum);
-    return dataset;
+    data.matrices[KindIndex(MatrixKind::Minimum)] = std::move(minimum);
+    data.matrices[KindIndex(MatrixKind::Maximum)] = std::move(maximum);
+    return data;
 }
 
 // Threshold sets: the defaults, and the widest the window offers (the longest lists).
@@ -95,3 +97,5 @@ struct ThresholdSet {
 };
 inline constexpr ThresholdSet kDefaultThresholds{"default", "0.90", "0.10", "-0.90", 3, 2, 3};
 inline constexpr ThresholdSet kWidestThresholds{"widest", "0.70", "0.35", "-0.70", 7, 7, 7};
+
+} // namespace tessaly

@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+using namespace tessaly;
+
 namespace {
 
 // Pearson over the rows where both are present; NaN when its spread is too small to judge.

@@ -8,6 +8,8 @@
 #include <set>
 #include <string_view>
 
+using namespace tessaly;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {

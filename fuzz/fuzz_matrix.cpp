@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+using namespace tessaly;
+
 namespace {
 
 std::vector<std::string_view> plainLines(std::string_view text) {

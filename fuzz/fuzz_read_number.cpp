@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+using namespace tessaly;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace tessaly;
+
 namespace {
 
 // The settings file lives in memory.

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace tessaly;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::vector<std::string> fields = Split(text, "\t");

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+using namespace tessaly;
+
 namespace {
 
 // The longest message: a file name, a line and column, a quote of at most 40 characters and

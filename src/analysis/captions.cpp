@@ -3,6 +3,8 @@
 
 #include "data/numbers.h"
 
+namespace tessaly {
+
 std::string CorrelationTitle(MatrixKind kind) {
     switch (kind) {
     case MatrixKind::Minimum:
@@ -15,6 +17,8 @@ std::string CorrelationTitle(MatrixKind kind) {
     return "Tessaly for MAX matrix";
 }
 
-std::string EntropyCaption(const Dataset& dataset, std::int32_t d) {
-    return "Entropy = " + FormatNumber(dataset.Entropy(d));
+std::string EntropyCaption(const DataFolder& data, std::int32_t d) {
+    return "Entropy = " + FormatNumber(data.Entropy(d));
 }
+
+} // namespace tessaly

@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace tessaly {
+
 bool ChosenSet::Contains(std::int32_t descriptor) const {
     return std::any_of(members.begin(), members.end(),
                        [descriptor](const ChosenMember& m) { return m.descriptor == descriptor; });
@@ -48,23 +50,23 @@ std::vector<std::int32_t> ChosenSet::Pinned() const {
     return out;
 }
 
-std::vector<MemberCorrelation> WorstToRest(const Dataset& dataset, const ChosenSet& set) {
+std::vector<MemberCorrelation> WorstToRest(const DataFolder& data, const ChosenSet& set) {
     std::vector<MemberCorrelation> out(set.members.size());
     for (std::size_t i = 0; i < set.members.size(); ++i)
         for (std::size_t j = 0; j < set.members.size(); ++j) {
             if (i == j)
                 continue;
             const std::int32_t other = set.members[j].descriptor;
-            const float worst = WorstCorrelation(dataset, set.members[i].descriptor, other);
+            const float worst = WorstCorrelation(data, set.members[i].descriptor, other);
             if (out[i].partner < 0 || worst > out[i].worst)
                 out[i] = {worst, other};
         }
     return out;
 }
 
-ChosenSet ProposeSet(const Dataset& dataset, const ChosenSet& set, ProposalSettings settings) {
+ChosenSet ProposeSet(const DataFolder& data, const ChosenSet& set, ProposalSettings settings) {
     settings.pinned = set.Pinned();
-    const Proposal proposal = Propose(dataset, settings);
+    const Proposal proposal = Propose(data, settings);
     ChosenSet out;
     for (const ProposalRow& row : proposal.rows) {
         if (row.status == ProposalStatus::Pinned || row.status == ProposalStatus::Kept)
@@ -75,7 +77,8 @@ ChosenSet ProposeSet(const Dataset& dataset, const ChosenSet& set, ProposalSetti
     return out;
 }
 
-ChosenSet CarryOver(const ChosenSet& set, const std::vector<Descriptor>& from, const Dataset& to) {
+ChosenSet CarryOver(const ChosenSet& set, const std::vector<Descriptor>& from,
+                    const DataFolder& to) {
     std::unordered_map<std::string, std::int32_t> bySymbol;
     for (std::int32_t d = 0; d < to.Count(); ++d)
         bySymbol.emplace(to.At(d).symbol, d);
@@ -100,3 +103,5 @@ ChosenSet CarryOver(const ChosenSet& set, const std::vector<Descriptor>& from, c
     }
     return out;
 }
+
+} // namespace tessaly

@@ -5,10 +5,12 @@
 // the rest of the set.
 
 #include "analysis/proposal.h"
-#include "data/dataset.h"
+#include "data/data_folder.h"
 
 #include <cstdint>
 #include <vector>
+
+namespace tessaly {
 
 struct ChosenMember {
     std::int32_t descriptor = 0;
@@ -38,13 +40,16 @@ struct MemberCorrelation {
 };
 
 // One entry per member, in set order. Needs the minimum and maximum matrices.
-std::vector<MemberCorrelation> WorstToRest(const Dataset& dataset, const ChosenSet& set);
+std::vector<MemberCorrelation> WorstToRest(const DataFolder& data, const ChosenSet& set);
 
-// The set the proposal rule makes of the whole dataset: the pinned members stay pinned and
+// The set the proposal rule makes of the whole folder: the pinned members stay pinned and
 // first, the other members are replaced by the kept candidates; every other descriptor gets its
 // reason. settings.pinned is taken from the set.
-ChosenSet ProposeSet(const Dataset& dataset, const ChosenSet& set, ProposalSettings settings);
+ChosenSet ProposeSet(const DataFolder& data, const ChosenSet& set, ProposalSettings settings);
 
-// Keeps the members and reasons whose symbols the dataset to also holds, renumbered for it;
+// Keeps the members and reasons whose symbols the loaded folder to also holds, renumbered for it;
 // from is the descriptor list the set was numbered by.
-ChosenSet CarryOver(const ChosenSet& set, const std::vector<Descriptor>& from, const Dataset& to);
+ChosenSet CarryOver(const ChosenSet& set, const std::vector<Descriptor>& from,
+                    const DataFolder& to);
+
+} // namespace tessaly

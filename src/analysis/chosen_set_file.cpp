@@ -10,15 +10,17 @@
 
 #include <unordered_map>
 
+namespace tessaly {
+
 namespace {
 
 constexpr std::string_view kTableHeader = "status\tsymbol\tentropy\tpartner\tredundancy";
 
 class SymbolIndex {
 public:
-    explicit SymbolIndex(const Dataset& dataset) {
-        for (std::int32_t d = 0; d < dataset.Count(); ++d)
-            index_.emplace(dataset.At(d).symbol, d);
+    explicit SymbolIndex(const DataFolder& data) {
+        for (std::int32_t d = 0; d < data.Count(); ++d)
+            index_.emplace(data.At(d).symbol, d);
     }
     std::int32_t Find(const std::string& symbol, std::size_t line) const {
         const auto it = index_.find(symbol);
@@ -81,25 +83,25 @@ void ReadTableRow(std::vector<std::string> fields, std::size_t line, const Symbo
 
 } // namespace
 
-std::string ChosenSetLines(const Dataset& dataset, const ChosenSet& set) {
+std::string ChosenSetLines(const DataFolder& data, const ChosenSet& set) {
     std::string out;
     for (const ChosenMember& member : set.members)
-        out += dataset.At(member.descriptor).symbol + "\n";
+        out += data.At(member.descriptor).symbol + "\n";
     return out;
 }
 
-std::string ChosenSetTable(const Dataset& dataset, const ChosenSet& set) {
+std::string ChosenSetTable(const DataFolder& data, const ChosenSet& set) {
     Proposal asProposal;
     for (const ChosenMember& member : set.members)
         asProposal.rows.push_back(
             {member.pinned ? ProposalStatus::Pinned : ProposalStatus::Kept, member.descriptor,
-             RedundancyEntropy(dataset.At(member.descriptor), RedundancyMatrix::Worst)});
+             RedundancyEntropy(data.At(member.descriptor), RedundancyMatrix::Worst)});
     asProposal.rows.insert(asProposal.rows.end(), set.reasons.begin(), set.reasons.end());
-    return ProposalText(dataset, asProposal, ProposalFormat::Tsv);
+    return ProposalText(data, asProposal, ProposalFormat::Tsv);
 }
 
-ChosenSet ReadChosenSet(const Dataset& dataset, std::string_view text) {
-    const SymbolIndex symbols(dataset);
+ChosenSet ReadChosenSet(const DataFolder& data, std::string_view text) {
+    const SymbolIndex symbols(data);
     ChosenSet set;
     LineCursor lines(StripByteOrderMark(text));
     const bool table = !lines.AtEnd() && LineCursor(lines).Next() == kTableHeader;
@@ -114,3 +116,5 @@ ChosenSet ReadChosenSet(const Dataset& dataset, std::string_view text) {
     }
     return set;
 }
+
+} // namespace tessaly

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <limits>
 
+namespace tessaly {
+
 Dendrogram AverageLinkage(std::int32_t n, const std::vector<double>& distances) {
     Dendrogram tree;
     if (n <= 0)
@@ -76,3 +78,5 @@ Dendrogram AverageLinkage(std::int32_t n, const std::vector<double>& distances) 
     }
     return tree;
 }
+
+} // namespace tessaly

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tessaly {
+
 struct ClusterMerge {
     // Clusters 0..n-1 are the items; merge k makes cluster n + k.
     std::int32_t first = 0;
@@ -25,3 +27,5 @@ struct Dendrogram {
 // the same tree as the textbook method in n^2 steps. Equal distances go to the lower-numbered
 // cluster.
 Dendrogram AverageLinkage(std::int32_t n, const std::vector<double>& distances);
+
+} // namespace tessaly

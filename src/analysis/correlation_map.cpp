@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <unordered_set>
 
-float SignedWorstCorrelation(const Dataset& dataset, std::int32_t a, std::int32_t b) {
+namespace tessaly {
+
+float SignedWorstCorrelation(const DataFolder& data, std::int32_t a, std::int32_t b) {
     const auto ua = static_cast<std::size_t>(a);
     const auto ub = static_cast<std::size_t>(b);
-    const CorrelationMatrix& low = dataset.Matrix(MatrixKind::Minimum);
-    const CorrelationMatrix& high = dataset.Matrix(MatrixKind::Maximum);
+    const CorrelationMatrix& low = data.Matrix(MatrixKind::Minimum);
+    const CorrelationMatrix& high = data.Matrix(MatrixKind::Maximum);
     float worst = low(ua, ub);
     for (float value : {high(ua, ub), low(ub, ua), high(ub, ua)})
         if (std::fabs(value) > std::fabs(worst))
@@ -20,7 +22,7 @@ float SignedWorstCorrelation(const Dataset& dataset, std::int32_t a, std::int32_
     return worst;
 }
 
-CorrelationMap MapCorrelations(const Dataset& dataset, std::vector<std::int32_t> descriptors) {
+CorrelationMap MapCorrelations(const DataFolder& data, std::vector<std::int32_t> descriptors) {
     std::unordered_set<std::int32_t> seen;
     std::erase_if(descriptors, [&seen](std::int32_t d) { return !seen.insert(d).second; });
     const std::size_t n = descriptors.size();
@@ -28,7 +30,7 @@ CorrelationMap MapCorrelations(const Dataset& dataset, std::vector<std::int32_t>
     std::vector<double> distances(n * n, 0.0);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j) {
-            const float r = SignedWorstCorrelation(dataset, descriptors[i], descriptors[j]);
+            const float r = SignedWorstCorrelation(data, descriptors[i], descriptors[j]);
             signedWorst[i * n + j] = signedWorst[j * n + i] = r;
             distances[i * n + j] = distances[j * n + i] = 1.0 - std::fabs(static_cast<double>(r));
         }
@@ -44,3 +46,5 @@ CorrelationMap MapCorrelations(const Dataset& dataset, std::vector<std::int32_t>
                                                 static_cast<std::size_t>(tree.order[j])];
     return map;
 }
+
+} // namespace tessaly

@@ -3,15 +3,17 @@
 // The picture of a group of descriptors: their worst-case correlations, ordered so that
 // correlated descriptors sit together.
 
-#include "data/dataset.h"
+#include "data/data_folder.h"
 
 #include <cstdint>
 #include <vector>
 
+namespace tessaly {
+
 // The worst case with its sign: of min[a][b], max[a][b], min[b][a], max[b][a] the one of
 // largest magnitude, the first in that order among equals. Needs the minimum and maximum
 // matrices.
-float SignedWorstCorrelation(const Dataset& dataset, std::int32_t a, std::int32_t b);
+float SignedWorstCorrelation(const DataFolder& data, std::int32_t a, std::int32_t b);
 
 struct CorrelationMap {
     std::vector<std::int32_t> descriptors; // in picture order, top to bottom, left to right
@@ -26,4 +28,6 @@ struct CorrelationMap {
 
 // The descriptors (repeats dropped) in the leaf order of an average-linkage clustering on
 // 1 - |worst case|, with their signed worst cases.
-CorrelationMap MapCorrelations(const Dataset& dataset, std::vector<std::int32_t> descriptors);
+CorrelationMap MapCorrelations(const DataFolder& data, std::vector<std::int32_t> descriptors);
+
+} // namespace tessaly

@@ -6,29 +6,33 @@
 
 #include <cstddef>
 
-std::optional<DetailReport> ComposeReport(const Dataset& dataset, const ResultList& list,
+namespace tessaly {
+
+std::optional<DetailReport> ComposeReport(const DataFolder& data, const ResultList& list,
                                           std::int32_t row) {
     if (row < 0 || static_cast<std::size_t>(row) >= list.descriptors.size())
         return std::nullopt;
     const std::int32_t d = list.descriptors[static_cast<std::size_t>(row)];
-    const Descriptor& listed = dataset.At(d);
+    const Descriptor& listed = data.At(d);
     DetailReport report{
         " Descriptor : " + listed.symbol,
         "Name : " + listed.fullName,
-        "entropy = " + FormatNumber(dataset.Entropy(d)),
-        "correlation with " + dataset.At(list.chosen).symbol + " = " +
-            FormatNumber(dataset.Correlation(list.chosen, d)),
+        "entropy = " + FormatNumber(data.Entropy(d)),
+        "correlation with " + data.At(list.chosen).symbol + " = " +
+            FormatNumber(data.Correlation(list.chosen, d)),
         {},
     };
-    if (HasAllMatrices(dataset)) {
+    if (HasAllMatrices(data)) {
         const auto at = [&](MatrixKind kind) {
-            return dataset.Matrix(kind)(static_cast<std::size_t>(list.chosen),
-                                        static_cast<std::size_t>(d));
+            return data.Matrix(kind)(static_cast<std::size_t>(list.chosen),
+                                     static_cast<std::size_t>(d));
         };
         report.pairLine = "min " + FormatPlain(at(MatrixKind::Minimum), 3) + "  mean " +
                           FormatPlain(at(MatrixKind::Mean), 3) + "  max " +
                           FormatPlain(at(MatrixKind::Maximum), 3) + "  spread " +
-                          FormatPlain(Spread(dataset, list.chosen, d), 3);
+                          FormatPlain(Spread(data, list.chosen, d), 3);
     }
     return report;
 }
+
+} // namespace tessaly

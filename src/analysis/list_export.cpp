@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace tessaly {
+
 namespace {
 
 std::vector<std::int32_t> rowsOrAll(const ResultList& list, const std::vector<std::int32_t>& rows) {
@@ -50,23 +52,23 @@ std::string ListLinesText(const ResultList& list, const std::vector<std::int32_t
     return out;
 }
 
-std::string ListTsv(const Dataset& dataset, const ResultList& list,
+std::string ListTsv(const DataFolder& data, const ResultList& list,
                     const std::vector<std::int32_t>& rows) {
     std::string out = "symbol\tcorrelation\tentropy\tname\n";
     for (std::int32_t row : rowsOrAll(list, rows)) {
         if (!validRow(list, row))
             continue;
         const std::int32_t d = list.descriptors[static_cast<std::size_t>(row)];
-        out += oneField(dataset.At(d).symbol) + "\t" +
-               FormatPlain(dataset.Correlation(d, list.chosen), 4) + "\t" +
-               FormatPlain(dataset.Entropy(d), 4) + "\t" + oneField(dataset.At(d).fullName) + "\n";
+        out += oneField(data.At(d).symbol) + "\t" +
+               FormatPlain(data.Correlation(d, list.chosen), 4) + "\t" +
+               FormatPlain(data.Entropy(d), 4) + "\t" + oneField(data.At(d).fullName) + "\n";
     }
     return out;
 }
 
-std::string ListFileName(const Dataset& dataset, const ResultList& list) {
+std::string ListFileName(const DataFolder& data, const ResultList& list) {
     std::string symbol =
-        list.chosen >= 0 && list.chosen < dataset.Count() ? dataset.At(list.chosen).symbol : "";
+        list.chosen >= 0 && list.chosen < data.Count() ? data.At(list.chosen).symbol : "";
     std::replace_if(
         symbol.begin(), symbol.end(),
         [](char c) { return c == '/' || c == '\\' || c == ' ' || c == '\t'; }, '_');
@@ -83,3 +85,5 @@ std::string ListCountCaption(ResultKind kind, std::size_t shown, std::size_t can
         caption += ", std. entropy >= " + entropyThreshold;
     return caption;
 }
+
+} // namespace tessaly

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace tessaly {
+
 namespace {
 
 // The one or two matrices a redundancy reads; the second repeats the first for one matrix.
@@ -20,11 +22,11 @@ struct RedundancySource {
     }
 };
 
-RedundancySource sourceFor(const Dataset& dataset, RedundancyMatrix matrix) {
+RedundancySource sourceFor(const DataFolder& data, RedundancyMatrix matrix) {
     auto need = [&](MatrixKind kind) {
-        if (!dataset.Has(kind))
-            throw std::invalid_argument("the proposal needs a matrix the dataset does not hold");
-        return &dataset.Matrix(kind);
+        if (!data.Has(kind))
+            throw std::invalid_argument("the proposal needs a matrix the data does not hold");
+        return &data.Matrix(kind);
     };
     switch (matrix) {
     case RedundancyMatrix::Worst:
@@ -145,12 +147,12 @@ std::vector<std::int32_t> Proposal::Chosen() const {
     return chosen;
 }
 
-Proposal Propose(const Dataset& dataset, const ProposalSettings& settings) {
-    const RedundancySource source = sourceFor(dataset, settings.matrix);
-    const std::size_t count = dataset.descriptors.size();
+Proposal Propose(const DataFolder& data, const ProposalSettings& settings) {
+    const RedundancySource source = sourceFor(data, settings.matrix);
+    const std::size_t count = data.descriptors.size();
     std::vector<float> entropy(count);
     for (std::size_t d = 0; d < count; ++d)
-        entropy[d] = RedundancyEntropy(dataset.descriptors[d], settings.matrix);
+        entropy[d] = RedundancyEntropy(data.descriptors[d], settings.matrix);
 
     Proposal proposal;
     proposal.rows.reserve(count);
@@ -162,7 +164,7 @@ Proposal Propose(const Dataset& dataset, const ProposalSettings& settings) {
             continue;
         pinned[i] = true;
         for (std::int32_t earlier : kept.Members()) {
-            const float r = Redundancy(dataset, settings.matrix, earlier, d);
+            const float r = Redundancy(data, settings.matrix, earlier, d);
             if (!(r < settings.maxRedundancy))
                 proposal.conflicts.push_back({earlier, d, r});
         }
@@ -198,3 +200,5 @@ Proposal Propose(const Dataset& dataset, const ProposalSettings& settings) {
             {ProposalStatus::LowEntropy, d, entropy[static_cast<std::size_t>(d)], -1, 0.0f});
     return proposal;
 }
+
+} // namespace tessaly

@@ -5,10 +5,12 @@
 // every other descriptor the reason it was left out.
 
 #include "analysis/pair_statistics.h"
-#include "data/dataset.h"
+#include "data/data_folder.h"
 
 #include <cstdint>
 #include <vector>
+
+namespace tessaly {
 
 struct ProposalSettings {
     float maxRedundancy = 0.0f; // R: a candidate is kept only below it
@@ -47,6 +49,8 @@ struct Proposal {
 // Candidates are the unpinned descriptors with entropy at least minEntropy, taken by entropy,
 // highest first, equal entropies in list order. A candidate is kept when its redundancy with
 // every descriptor kept so far is below maxRedundancy; otherwise it is dropped with the kept
-// descriptor of highest redundancy to it (the earliest kept among equals). The dataset must
+// descriptor of highest redundancy to it (the earliest kept among equals). The data must
 // hold the matrices the choice reads (minimum and maximum for the worst case).
-Proposal Propose(const Dataset& dataset, const ProposalSettings& settings);
+Proposal Propose(const DataFolder& data, const ProposalSettings& settings);
+
+} // namespace tessaly

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstddef>
 
+namespace tessaly {
+
 namespace {
 
 bool passes(ResultKind kind, float c, float threshold) {
@@ -23,14 +25,14 @@ bool passes(ResultKind kind, float c, float threshold) {
 
 } // namespace
 
-std::vector<std::int32_t> ComputeSelection(const Dataset& dataset, std::int32_t chosen,
+std::vector<std::int32_t> ComputeSelection(const DataFolder& data, std::int32_t chosen,
                                            ResultKind kind, float entropyThreshold,
                                            float corrThreshold) {
     std::vector<std::int32_t> selection;
-    const CorrelationMatrix& matrix = dataset.Correlations();
+    const CorrelationMatrix& matrix = data.Correlations();
     const auto column = static_cast<std::size_t>(chosen);
-    for (std::int32_t j = 0; j < dataset.Count(); ++j) {
-        if (j == chosen || dataset.Entropy(j) < entropyThreshold)
+    for (std::int32_t j = 0; j < data.Count(); ++j) {
+        if (j == chosen || data.Entropy(j) < entropyThreshold)
             continue;
         if (passes(kind, matrix(static_cast<std::size_t>(j), column), corrThreshold))
             selection.push_back(j);
@@ -38,7 +40,7 @@ std::vector<std::int32_t> ComputeSelection(const Dataset& dataset, std::int32_t 
     return selection;
 }
 
-ResultList BuildResultList(const Dataset& dataset, std::int32_t chosen, ResultKind kind,
+ResultList BuildResultList(const DataFolder& data, std::int32_t chosen, ResultKind kind,
                            const std::vector<std::int32_t>& selection) {
     ResultList result;
     result.kind = kind;
@@ -51,7 +53,7 @@ ResultList BuildResultList(const Dataset& dataset, std::int32_t chosen, ResultKi
     std::vector<float> value(n);
     for (std::size_t i = 0; i < n; ++i) {
         // Row d, column chosen: the element the selection tested.
-        const float c = dataset.Correlation(selection[i], chosen);
+        const float c = data.Correlation(selection[i], chosen);
         key[i] = kind == ResultKind::Uncorrelated ? std::fabs(c) : c;
         value[i] = c;
     }
@@ -62,7 +64,7 @@ ResultList BuildResultList(const Dataset& dataset, std::int32_t chosen, ResultKi
     result.lines.reserve(n);
     for (std::int32_t p : order) {
         const auto at = static_cast<std::size_t>(p);
-        const std::string& symbol = dataset.At(selection[at]).symbol;
+        const std::string& symbol = data.At(selection[at]).symbol;
         std::string line = FormatNumber(value[at]);
         line.reserve(line.size() + 5 + symbol.size());
         line += "  -  ";
@@ -73,11 +75,10 @@ ResultList BuildResultList(const Dataset& dataset, std::int32_t chosen, ResultKi
     return result;
 }
 
-ResultList SelectResults(const Dataset& dataset, std::int32_t chosen, ResultKind kind,
+ResultList SelectResults(const DataFolder& data, std::int32_t chosen, ResultKind kind,
                          float entropyThreshold, float corrThreshold) {
-    return BuildResultList(
-        dataset, chosen, kind,
-        ComputeSelection(dataset, chosen, kind, entropyThreshold, corrThreshold));
+    return BuildResultList(data, chosen, kind,
+                           ComputeSelection(data, chosen, kind, entropyThreshold, corrThreshold));
 }
 
 const char* ResultKindName(ResultKind kind) {
@@ -91,3 +92,5 @@ const char* ResultKindName(ResultKind kind) {
     }
     return "negative";
 }
+
+} // namespace tessaly

@@ -3,12 +3,14 @@
 // The three result lists of the correlation window: which descriptors pass a threshold for
 // a chosen descriptor, in display order, and their lines.
 
-#include "data/dataset.h"
+#include "data/data_folder.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace tessaly {
 
 enum class ResultKind {
     Positive = 1,     // c >= threshold, strongest first
@@ -29,18 +31,20 @@ struct ResultList {
     std::vector<std::string> lines;        // "%7.3f  -  %s": signed correlation, symbol
 };
 
-// Every descriptor j other than chosen whose entropy for the dataset's matrix is at least
+// Every descriptor j other than chosen whose entropy for the folder's matrix is at least
 // entropyThreshold and whose correlation in row j, column chosen passes the test of kind against
 // corrThreshold, ascending. Equality passes; the candidate's own entropy decides.
-std::vector<std::int32_t> ComputeSelection(const Dataset& dataset, std::int32_t chosen,
+std::vector<std::int32_t> ComputeSelection(const DataFolder& data, std::int32_t chosen,
                                            ResultKind kind, float entropyThreshold,
                                            float corrThreshold);
 
 // The selection ordered for display (SortIndex on the correlation, or on its magnitude for
 // the uncorrelated kind), with one line per descriptor.
-ResultList BuildResultList(const Dataset& dataset, std::int32_t chosen, ResultKind kind,
+ResultList BuildResultList(const DataFolder& data, std::int32_t chosen, ResultKind kind,
                            const std::vector<std::int32_t>& selection);
 
 // ComputeSelection, then BuildResultList.
-ResultList SelectResults(const Dataset& dataset, std::int32_t chosen, ResultKind kind,
+ResultList SelectResults(const DataFolder& data, std::int32_t chosen, ResultKind kind,
                          float entropyThreshold, float corrThreshold);
+
+} // namespace tessaly

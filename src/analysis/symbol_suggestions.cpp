@@ -7,6 +7,8 @@
 #include <set>
 #include <tuple>
 
+namespace tessaly {
+
 namespace {
 
 std::string lower(std::string_view text) {
@@ -38,14 +40,14 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 
 } // namespace
 
-std::vector<std::string> SuggestSymbols(const Dataset& dataset, std::string_view wanted,
+std::vector<std::string> SuggestSymbols(const DataFolder& data, std::string_view wanted,
                                         std::size_t limit) {
     const std::string key = lower(wanted);
     const std::size_t nearEnough = std::max<std::size_t>(1, key.size() / 3);
     // (distance, list position) of each symbol worth suggesting; equal ignoring case is 0.
     std::vector<std::tuple<std::size_t, std::int32_t>> found;
-    for (std::int32_t d = 0; d < dataset.Count(); ++d) {
-        const std::string symbol = lower(dataset.At(d).symbol);
+    for (std::int32_t d = 0; d < data.Count(); ++d) {
+        const std::string symbol = lower(data.At(d).symbol);
         const std::size_t distance = editDistance(key, symbol);
         const bool extends = !key.empty() && symbol.starts_with(key);
         if (distance <= nearEnough || extends)
@@ -57,9 +59,11 @@ std::vector<std::string> SuggestSymbols(const Dataset& dataset, std::string_view
     for (const auto& [distance, d] : found) {
         if (suggestions.size() == limit)
             break;
-        const std::string& symbol = dataset.At(d).symbol;
+        const std::string& symbol = data.At(d).symbol;
         if (seen.insert(symbol).second)
             suggestions.push_back(symbol);
     }
     return suggestions;
 }
+
+} // namespace tessaly

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 
+namespace tessaly {
+
 namespace {
 
 constexpr std::array<std::string_view, 8> kPositive{"1.00", "0.99", "0.95", "0.90",
@@ -61,3 +63,5 @@ Thresholds DefaultThresholds() {
             defaultOf(CorrelationChoices(ResultKind::Uncorrelated)),
             defaultOf(CorrelationChoices(ResultKind::Negative)), defaultOf(EntropyChoices())};
 }
+
+} // namespace tessaly

@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+namespace tessaly {
+
 // The choices of one selector, top to bottom, and the one chosen at first.
 struct ThresholdChoices {
     std::span<const std::string_view> items;
@@ -28,3 +30,5 @@ struct Thresholds {
 
 // The thresholds the correlation window starts with.
 Thresholds DefaultThresholds();
+
+} // namespace tessaly

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace tessaly {
+
 namespace {
 
 std::string_view strip(std::string_view s) {
@@ -142,3 +144,5 @@ std::string IniFile::Serialize() const {
     }
     return out;
 }
+
+} // namespace tessaly

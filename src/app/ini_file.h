@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tessaly {
+
 // An INI text as read: sections with their entries and comments, in file order.
 // Names compare without regard to the case of a..z; the first match wins.
 class IniFile {
@@ -42,3 +44,5 @@ private:
 };
 
 bool SameName(std::string_view a, std::string_view b);
+
+} // namespace tessaly

@@ -7,6 +7,8 @@
 #include "data/errors.h"
 #include "data/file_access.h"
 
+namespace tessaly {
+
 namespace {
 
 constexpr const char* kChooseAnother =
@@ -121,10 +123,10 @@ LoadOutcome LoadData(Settings& settings, LoadView& view, std::string& givenFolde
     for (;;) {
         folder = settleDataFolder(settings, view, folder, givenFolder);
         WindowObserver observer(view);
-        std::optional<Dataset> dataset;
+        std::optional<DataFolder> data;
         try {
             // The other matrices, when there, give the windows the worst case of a pair.
-            dataset = ReadDataset(folder, view.CheckedMatrixKind(), observer,
+            data = ReadDataFolder(folder, view.CheckedMatrixKind(), observer,
                                   MatrixSet::ChosenAndPresent);
         } catch (const TessalyError& failure) {
             // Shown while the busy cursor and the progress, if any, are still up.
@@ -142,12 +144,14 @@ LoadOutcome LoadData(Settings& settings, LoadView& view, std::string& givenFolde
                 ChangeDataFolder(settings, view, folder, givenFolder);
             continue;
         }
-        if (!dataset) {
+        if (!data) {
             observer.Restore();
             return LoadOutcome::Abandoned;
         }
-        view.HandOver(std::move(*dataset));
+        view.HandOver(std::move(*data));
         observer.Restore();
         return LoadOutcome::HandedOver;
     }
 }
+
+} // namespace tessaly

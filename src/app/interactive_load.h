@@ -3,11 +3,13 @@
 // The load behind "Continue": the data folder settled with the user's help, then read with
 // progress shown, then handed to the correlation window.
 
-#include "data/dataset_loader.h"
+#include "data/data_folder_loader.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+namespace tessaly {
 
 class Settings;
 
@@ -39,14 +41,14 @@ public:
     // The matrix the user chose.
     virtual MatrixKind CheckedMatrixKind() = 0;
     // Takes the loaded data: hides the main window and shows the correlation window.
-    virtual void HandOver(Dataset dataset) = 0;
+    virtual void HandOver(DataFolder data) = 0;
 };
 
 enum class LoadOutcome { HandedOver, Failed, Abandoned };
 
 // The load behind "Continue": settles the data folder (asking for one, and remembering it in
 // settings, while the descriptor list is not found), then reads it with progress and hands the
-// dataset over. Every failure of the reading is shown through the view; when the folder holds
+// data over. Every failure of the reading is shown through the view; when the folder holds
 // a descriptor list, the user is then offered to choose another folder. A picked folder that
 // cannot be remembered is used all the same, with a warning. givenFolder, a folder named on the
 // command line, is read before the remembered one and never saved; a folder the user picks
@@ -61,3 +63,5 @@ void ChangeDataFolder(Settings& settings, LoadView& view, const std::string& fol
 // The folder a load reads first, before any question: see FirstDataFolder.
 std::string StartingDataFolder(const Settings& settings, const std::string& givenFolder);
 LoadOutcome LoadData(Settings& settings, LoadView& view);
+
+} // namespace tessaly

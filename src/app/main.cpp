@@ -6,14 +6,16 @@
 #include "data/file_access.h"
 #include "data/numbers.h"
 #include "ui/application.h"
-#include "ui/art.h"
 #include "ui/command_line.h"
 #include "ui/main_window.h"
+#include "ui/program_pictures.h"
 #include "ui/startup.h"
 #include "ui/user_config_folder.h"
 #include "ui/viewer.h"
 
 #include <cstdio>
+
+using namespace tessaly;
 
 int main(int argc, char* argv[]) {
     const ViewerCommandLine commandLine = ParseViewerCommandLine(ArgumentList(argc, argv));

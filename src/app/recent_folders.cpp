@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace tessaly {
+
 namespace {
 
 constexpr const char* kSection = "Recent";
@@ -58,3 +60,5 @@ void WriteRecentFolders(IniFile& ini, const std::vector<std::string>& recent) {
     for (std::size_t i = 0; i < kRecentFolderLimit; ++i)
         ini.Write(kSection, key(i), i < recent.size() ? recent[i] : std::string());
 }
+
+} // namespace tessaly

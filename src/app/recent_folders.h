@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace tessaly {
+
 class IniFile;
 
 inline constexpr std::size_t kRecentFolderLimit = 5;
@@ -21,3 +23,5 @@ std::vector<std::string> AfterFolderChange(std::vector<std::string> recent,
 std::vector<std::string> ReadRecentFolders(const IniFile& ini);
 // Writes Folder1.. for the list and removes the keys past it; an empty list adds no section.
 void WriteRecentFolders(IniFile& ini, const std::vector<std::string>& recent);
+
+} // namespace tessaly

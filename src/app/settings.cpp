@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+namespace tessaly {
+
 namespace {
 constexpr const char* kSection = "WIN";
 constexpr const char* kKey = "DataFolder";
@@ -68,3 +70,5 @@ void Settings::Save() {
     if (!Files().WriteReplacing(configFile, ini.Serialize()))
         throw TessalyError("Unable to create file \"" + configFile + "\"");
 }
+
+} // namespace tessaly

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace tessaly {
+
 class Settings {
 public:
     // Settings in the given folder (ending with "/"), read from its settings file when there is
@@ -36,3 +38,5 @@ private:
 
 // The folder of the running executable (its real path), ending with "/".
 std::string ExecutableFolder();
+
+} // namespace tessaly

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace tessaly {
+
 std::string WithDelimiter(std::string folder) {
     if (folder.empty() || folder.back() != '/')
         folder += '/';
@@ -49,3 +51,5 @@ std::string FirstDataFolder(const std::string& commandLineFolder, bool settingsF
             return folder;
     return candidates.front();
 }
+
+} // namespace tessaly

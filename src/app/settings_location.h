@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace tessaly {
+
 inline constexpr const char* kSettingsFileName = "Tessaly.ini";
 
 // folder with the path delimiter "/" at its end (added when missing, also to an empty one).
@@ -38,3 +40,5 @@ using HoldsDescriptorList = std::function<bool(const std::string& folder)>;
 // when none does, so the user is told of the folder beside the executable.
 std::string FirstDataFolder(const std::string& commandLineFolder, bool settingsFileExists,
                             const std::string& dataFolder, const HoldsDescriptorList& holds);
+
+} // namespace tessaly

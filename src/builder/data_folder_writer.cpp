@@ -1,7 +1,6 @@
 // Writing a data folder's files and replacing an old folder all or nothing.
 #include "builder/data_folder_writer.h"
 
-#include "builder/matrix_text.h"
 #include "data/errors.h"
 #include "data/file_access.h"
 
@@ -199,10 +198,6 @@ std::string DescriptorListText(const std::vector<DescriptorEntry>& descriptors) 
                 FormatValue(d.entropyMaximum) + "\r\n";
     }
     return text;
-}
-
-std::string MatrixText(const std::vector<double>& matrix, std::size_t size) {
-    return FormatMatrixText(matrix, size);
 }
 
 void CheckDataFolderTarget(const std::string& dir) {

@@ -25,9 +25,6 @@ struct DescriptorEntry {
 // entropy (mean) TAB entropy (max)" per descriptor, numbered from 0; CR LF line ends.
 std::string DescriptorListText(const std::vector<DescriptorEntry>& descriptors);
 
-// A matrix file: size lines of size tab-separated values; CR LF line ends.
-std::string MatrixText(const std::vector<double>& matrix, std::size_t size);
-
 // Throws TessalyError when dir names something that is not a folder; checked before the long
 // work that precedes WriteDataFolder.
 void CheckDataFolderTarget(const std::string& dir);

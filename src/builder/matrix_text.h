@@ -18,7 +18,7 @@ void AppendFourDecimals(double value, std::string& text);
 char* WriteFourDecimals(double value, char* out);
 std::size_t FourDecimalsRoom(double value);
 
-// MatrixText's work: size lines of size tab-separated values, CR LF line ends.
+// A matrix file: size lines of size tab-separated values, CR LF line ends.
 std::string FormatMatrixText(const std::vector<double>& matrix, std::size_t size);
 
 } // namespace tessaly

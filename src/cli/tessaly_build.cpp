@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace tessaly;
+
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
 #ifdef TESSALY_RDKIT

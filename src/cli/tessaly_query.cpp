@@ -6,7 +6,7 @@
 #include "analysis/query.h"
 #include "analysis/symbol_suggestions.h"
 #include "app/settings_location.h"
-#include "data/dataset_loader.h"
+#include "data/data_folder_loader.h"
 #include "data/errors.h"
 #include "data/numbers.h"
 #include "data/text_fields.h"
@@ -21,6 +21,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace tessaly;
 
 namespace {
 
@@ -155,7 +157,7 @@ bool wantsTsv(std::map<std::string, std::string>& options) {
     return true;
 }
 
-Dataset load(const std::string& folder, MatrixKind kind, MatrixSet matrices) {
+DataFolder load(const std::string& folder, MatrixKind kind, MatrixSet matrices) {
     try {
         return ReadDataFolder(folder, kind, matrices);
     } catch (const std::exception& e) {
@@ -164,7 +166,7 @@ Dataset load(const std::string& folder, MatrixKind kind, MatrixSet matrices) {
 }
 
 // The descriptor with symbol, or exit 2 with the closest symbols.
-std::int32_t findSymbol(const Dataset& data, const std::string& symbol) {
+std::int32_t findSymbol(const DataFolder& data, const std::string& symbol) {
     if (const std::optional<std::int32_t> index = FindDescriptor(data, symbol))
         return *index;
     std::string message =
@@ -196,7 +198,7 @@ int propose(const std::string& folder, std::map<std::string, std::string>& optio
 
     const ProposalFormat format = wantsTsv(options) ? ProposalFormat::Tsv : ProposalFormat::Lines;
 
-    const Dataset data =
+    const DataFolder data =
         load(folder, chosen->second.second,
              settings.matrix == RedundancyMatrix::Worst ? MatrixSet::All : MatrixSet::Chosen);
     for (const std::string& symbol : Split(options["--keep"], ",")) {
@@ -294,7 +296,7 @@ int main(int argc, char* argv[]) {
     if (mode == Mode::Propose)
         return propose(folder, options);
     if (mode == Mode::Pair) {
-        const Dataset data = load(folder, MatrixKind::Minimum, MatrixSet::All);
+        const DataFolder data = load(folder, MatrixKind::Minimum, MatrixSet::All);
         const std::int32_t a = findSymbol(data, pair[0]);
         return writeOut(PairReport(data, a, findSymbol(data, pair[1])));
     }
@@ -322,7 +324,7 @@ int main(int argc, char* argv[]) {
     if (options.count("--entropy"))
         thresholds.entropy = threshold("--entropy", options["--entropy"]);
 
-    const Dataset data = load(folder, kind, MatrixSet::Chosen);
+    const DataFolder data = load(folder, kind, MatrixSet::Chosen);
     const std::optional<std::int32_t> index = FindDescriptor(data, options["--descriptor"]);
     if (!index)
         fail("no descriptor with the symbol \"" + options["--descriptor"] + "\" in " + folder +

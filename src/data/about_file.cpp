@@ -1,10 +1,12 @@
 // A data folder's about.txt, and what the main window says about the folder.
 #include "data/about_file.h"
 
-#include "data/dataset_loader.h"
+#include "data/data_folder_loader.h"
 #include "data/file_access.h"
 
 #include <fstream>
+
+namespace tessaly {
 
 namespace {
 
@@ -122,3 +124,5 @@ DataFolderDescription DescribeDataFolder(const std::string& folder) {
     const AboutFile about = ReadAboutFile(folder);
     return {IntroductionText(about, name), CreditLine(about)};
 }
+
+} // namespace tessaly

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace tessaly {
+
 // The public NCI/CADD Group's browser of the NCI database, which the main window links to.
 inline constexpr const char* kNciBrowserUrl = "https://cactus.nci.nih.gov/ncidb2.2/";
 
@@ -45,3 +47,5 @@ struct DataFolderDescription {
     std::string credit;
 };
 DataFolderDescription DescribeDataFolder(const std::string& folder);
+
+} // namespace tessaly

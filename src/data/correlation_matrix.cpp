@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+namespace tessaly {
+
 CorrelationMatrix::CorrelationMatrix(std::size_t size)
     : size_(size), codes_(size * size * sizeof(Code)), floats_(size * size * sizeof(float)),
       wide_(size, 0) {}
@@ -81,3 +83,5 @@ bool CorrelationMatrix::operator==(const CorrelationMatrix& other) const {
                 return false;
     return true;
 }
+
+} // namespace tessaly

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace tessaly {
+
 // Values of the form the builder writes ("-0.1234": a sign, 0 or 1, four decimals) are kept in
 // two bytes each, the sign bit and the number of ten-thousandths, which is all such a value
 // holds; a row with any other value is kept as 32-bit floats instead. Either way every value
@@ -109,3 +111,5 @@ private:
     // Which rows are kept as floats; one byte each, so threads filling rows do not share any.
     std::vector<std::uint8_t> wide_;
 };
+
+} // namespace tessaly

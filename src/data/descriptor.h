@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+namespace tessaly {
+
 // Which matrix of a data folder: the minimum, mean or maximum correlation over the datasets.
 enum class MatrixKind { Minimum = 1, Mean = 2, Maximum = 3 };
 
@@ -25,3 +27,5 @@ struct Descriptor {
 
     float Entropy(MatrixKind kind) const { return entropies[KindIndex(kind)]; }
 };
+
+} // namespace tessaly

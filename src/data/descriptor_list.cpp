@@ -6,6 +6,8 @@
 #include "data/text_fields.h"
 #include "data/text_lines.h"
 
+namespace tessaly {
+
 namespace {
 constexpr std::size_t kFieldsPerDescriptor = 6;
 } // namespace
@@ -41,3 +43,5 @@ void ParseDescriptorList(std::string_view contents, const std::string& path,
         records.push_back(std::move(record));
     }
 }
+
+} // namespace tessaly

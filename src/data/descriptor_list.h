@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tessaly {
+
 // The descriptor list "properties.txt": a header line, then one descriptor per line with
 // field 2 the symbol, field 3 the full name and fields 4 to 6 the entropies of the minimum,
 // mean and maximum matrix.
@@ -23,3 +25,5 @@ void ParseDescriptorList(std::string_view contents, const std::string& path,
 
 // "1 field", "2 fields".
 std::string FieldCount(std::size_t count);
+
+} // namespace tessaly

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace tessaly {
+
 // A failure the user can act on. Its message is the exact text the user sees.
 class TessalyError : public std::runtime_error {
 public:
@@ -16,3 +18,5 @@ class ConversionError : public TessalyError {
 public:
     using TessalyError::TessalyError;
 };
+
+} // namespace tessaly

@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <utility>
 
+namespace tessaly {
+
 namespace {
 
 const FileAccess kRealFiles;
@@ -291,7 +293,7 @@ bool FileAccess::ReadText(const std::string& path, FileText& text, std::size_t l
     return true;
 }
 
-bool FileAccess::Map(const std::string& path, FileText& text) const {
+bool FileAccess::ReadTextOrStream(const std::string& path, FileText& text) const {
     if (IsRegularFile(path))
         return ReadText(path, text);
     text.release();
@@ -309,3 +311,5 @@ ScopedFileAccess::ScopedFileAccess(const FileAccess& access) : previous_(gFiles)
 ScopedFileAccess::~ScopedFileAccess() {
     gFiles = previous_;
 }
+
+} // namespace tessaly

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace tessaly {
+
 // The text of a whole file, read into one buffer of its own. The buffer is fresh anonymous
 // memory rather than a string, which spares zero-filling a large file's pages twice, and a
 // later read into the same FileText reuses it when it is large enough; a file that shrinks or
@@ -68,8 +70,8 @@ public:
     // through a few small buffers instead of one the size of the file.
     virtual std::unique_ptr<FileReader> OpenRegular(const std::string& path) const;
     // ReadText for a regular file, ReadAll for anything else: the builder's tables, which may
-    // come from a pipe. (Named when regular files were mapped.)
-    bool Map(const std::string& path, FileText& text) const;
+    // come from a pipe.
+    bool ReadTextOrStream(const std::string& path, FileText& text) const;
     // Replaces the file's contents without ever leaving it half written. A symbolic link is
     // followed to the real file. Written beside it and renamed over it, keeping its owner and
     // mode; written in place when it has several hard links or no file can be made beside it.
@@ -92,3 +94,5 @@ public:
 private:
     const FileAccess* previous_;
 };
+
+} // namespace tessaly

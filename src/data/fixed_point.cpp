@@ -3,6 +3,8 @@
 
 #include <vector>
 
+namespace tessaly {
+
 const std::uint32_t* FixedPointTable() {
     static const std::vector<std::uint32_t> bits = [] {
         std::vector<std::uint32_t> values(20000);
@@ -15,3 +17,5 @@ const std::uint32_t* FixedPointTable() {
     }();
     return bits.data();
 }
+
+} // namespace tessaly

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace tessaly {
+
 // Reads the field at p (up to end) when it has that form and ends at a tab, a line end or end:
 // stores its code (bit 15 the sign, bits 0 to 14 the number of ten-thousandths) and returns where
 // the field ends. Returns nullptr for any other field, which the caller then reads by the rule
@@ -101,3 +103,5 @@ inline float FixedPointValue(const std::uint32_t* table, std::uint16_t code) {
         out = FixedPointValue(table, code);
     return fieldEnd;
 }
+
+} // namespace tessaly

@@ -7,6 +7,8 @@
 #include <sys/mman.h>
 #include <utility>
 
+namespace tessaly {
+
 namespace {
 
 constexpr std::size_t kLargePage = 2u << 20;
@@ -82,3 +84,5 @@ void FreshMemory::release() {
     capacity_ = 0;
     mapped_ = false;
 }
+
+} // namespace tessaly

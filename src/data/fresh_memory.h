@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+namespace tessaly {
+
 // Advises the 2 MiB pages inside [data, data + bytes) to be large pages, for memory that came
 // from elsewhere (a string's) and is not touched yet.
 void AdviseLargePages(void* data, std::size_t bytes);
@@ -32,3 +34,5 @@ private:
     std::size_t capacity_ = 0;
     bool mapped_ = false; // from mmap, else from calloc
 };
+
+} // namespace tessaly

@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+namespace tessaly {
+
 namespace {
 
 bool isLineEnd(char c) {
@@ -510,3 +512,5 @@ std::optional<CorrelationMatrix> ReadMatrix(std::string_view contents, std::int3
     return ReadMatrix(source, count, progress, threads,
                       std::min(kMatrixPieceBytes, contents.size() + 1));
 }
+
+} // namespace tessaly

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string_view>
 
+namespace tessaly {
+
 // A fault of a matrix file that its message describes, with the line where it lies.
 class MatrixFileError : public TessalyError {
 public:
@@ -59,3 +61,5 @@ ReadMatrix(const MatrixTextSource& source, std::int32_t count,
 std::optional<CorrelationMatrix>
 ReadMatrix(std::string_view contents, std::int32_t count,
            const std::function<bool(std::int32_t)>& progress = nullptr, unsigned threads = 0);
+
+} // namespace tessaly

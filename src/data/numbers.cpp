@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace tessaly {
+
 namespace {
 
 char gDecimalSeparator = '.';
@@ -199,3 +201,5 @@ std::string FormatPlain(float value, int decimals) {
         text.erase(0, 1);
     return text;
 }
+
+} // namespace tessaly

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace tessaly {
+
 // The one rule for reading numbers from text and the one format for showing them.
 // Both use the decimal separator taken once from the user's locale at start-up.
 
@@ -42,3 +44,5 @@ std::string FormatNumber(float value);
 // The value with 0 to 4 decimals and "." for files and scripts, rounded half away from zero,
 // without padding; a negative value that rounds to zero is written without its sign.
 std::string FormatPlain(float value, int decimals);
+
+} // namespace tessaly

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+namespace tessaly {
+
 std::vector<std::int32_t> SortIndex(SortDirection direction, const std::vector<float>& values,
                                     std::int64_t* comparisonsOut) {
     const auto n = static_cast<std::int32_t>(values.size());
@@ -43,3 +45,5 @@ std::vector<std::int32_t> SortIndex(SortDirection direction, const std::vector<f
         } while (exchanged);
     }
 }
+
+} // namespace tessaly

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tessaly {
+
 enum class SortDirection { Descending, Ascending };
 
 // Positions of values ordered by value. The gap-halving exchange procedure fixes the order
@@ -12,3 +14,5 @@ enum class SortDirection { Descending, Ascending };
 // comparisons made (for benchmarks).
 std::vector<std::int32_t> SortIndex(SortDirection direction, const std::vector<float>& values,
                                     std::int64_t* comparisons = nullptr);
+
+} // namespace tessaly

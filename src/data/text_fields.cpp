@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace tessaly {
+
 std::int32_t CountDelimiter(std::string_view text, std::string_view delimiter) {
     if (delimiter.size() != 1)
         return 0;
@@ -58,3 +60,5 @@ std::string ShortenedField(std::string_view text) {
 std::string QuoteField(std::string_view text) {
     return "\"" + ShortenedField(text) + "\"";
 }
+
+} // namespace tessaly

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tessaly {
+
 // Number of characters of text equal to delimiter; 0 unless delimiter is one character.
 std::int32_t CountDelimiter(std::string_view text, std::string_view delimiter);
 
@@ -23,3 +25,5 @@ std::string ShortenedField(std::string_view text);
 
 // ShortenedField between double quotes.
 std::string QuoteField(std::string_view text);
+
+} // namespace tessaly

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace tessaly {
+
 std::string_view StripByteOrderMark(std::string_view text) {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
@@ -40,3 +42,5 @@ std::size_t LineCursor::CountRemaining() const {
     }
     return lines;
 }
+
+} // namespace tessaly

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace tessaly {
+
 // The data files' line rule: a line ends with CR LF, LF alone or CR alone; the last line may
 // lack its end, and a line end after the last line does not make a further, empty line.
 // Empty lines at the very end of a file (an editor's final line ends) are no lines at all.
@@ -39,3 +41,5 @@ inline std::size_t SkipLineEnd(std::string_view text, std::size_t position) {
         return position + 2;
     return position + 1;
 }
+
+} // namespace tessaly

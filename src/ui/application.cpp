@@ -5,6 +5,8 @@
 
 #include <exception>
 
+namespace tessaly {
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
@@ -15,3 +17,5 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     }
     return false;
 }
+
+} // namespace tessaly

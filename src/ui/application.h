@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+namespace tessaly {
+
 // The application object. Event handlers report their own failures (Guarded); a failure that
 // still escapes one is caught here and reported the same way instead of unwinding through Qt.
 class Application : public QApplication {
@@ -13,3 +15,5 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+} // namespace tessaly

@@ -3,6 +3,8 @@
 
 #include <QPainter>
 
+namespace tessaly {
+
 CardFrame::CardFrame(const QColor& fill, const QColor& outline, int outlineWidth, QWidget* parent)
     : QWidget(parent), fill_(fill), outline_(outline), outlineWidth_(outlineWidth) {}
 
@@ -12,3 +14,5 @@ void CardFrame::paintEvent(QPaintEvent*) {
     const int w = outlineWidth_;
     painter.fillRect(rect().adjusted(w, w, -w, -w), fill_);
 }
+
+} // namespace tessaly

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QWidget>
 
+namespace tessaly {
+
 // A filled rectangle with a solid outline drawn inside its bounds, along its edges.
 class CardFrame : public QWidget {
     Q_OBJECT
@@ -20,3 +22,5 @@ private:
     QColor outline_;
     int outlineWidth_;
 };
+
+} // namespace tessaly

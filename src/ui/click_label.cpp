@@ -3,6 +3,8 @@
 
 #include <QMouseEvent>
 
+namespace tessaly {
+
 ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {
@@ -18,3 +20,5 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (click)
         emit Click();
 }
+
+} // namespace tessaly

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+namespace tessaly {
+
 // A label that reports a left click (press and release on the label).
 class ClickLabel : public QLabel {
     Q_OBJECT
@@ -20,3 +22,5 @@ protected:
 private:
     bool pressed_ = false;
 };
+
+} // namespace tessaly

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+namespace tessaly {
+
 namespace {
 
 void print(std::FILE* stream, const QString& text) {
@@ -80,3 +82,5 @@ ViewerCommandLine ParseViewerCommandLine(const QStringList& arguments) {
     result.printDataFolder = parser.isSet(printFolder);
     return result;
 }
+
+} // namespace tessaly

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace tessaly {
+
 struct ViewerCommandLine {
     // Set when the program ends at once: the help or the version shown, or a bad command line.
     std::optional<int> exitCode;
@@ -21,3 +23,5 @@ ViewerCommandLine ParseViewerCommandLine(const QStringList& arguments);
 
 // The arguments of main as Qt strings.
 QStringList ArgumentList(int argc, char* argv[]);
+
+} // namespace tessaly

@@ -1,13 +1,13 @@
 #pragma once
 
 // The correlation window: the descriptor and threshold selectors and the three result lists of
-// the dataset it was opened with. Every showing starts again from the first descriptor and the
-// default thresholds. Drawn at 570 x 508, its smallest size; when enlarged the lists take the
+// the loaded folder it was opened with. Every showing starts again from the first descriptor and
+// the default thresholds. Drawn at 570 x 508, its smallest size; when enlarged the lists take the
 // room.
 
 #include "analysis/detail_report.h"
 #include "analysis/selection.h"
-#include "data/dataset.h"
+#include "data/data_folder.h"
 #include "ui/growing_layout.h"
 
 #include <QWidget>
@@ -16,11 +16,14 @@
 #include <cstdint>
 #include <vector>
 
-class DescriptorFinder;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+
+namespace tessaly {
+
+class DescriptorFinder;
 class ResultListActions;
 class ResultListBox;
 class SearchComboBox;
@@ -30,9 +33,9 @@ class CorrelationWindow : public QWidget {
 public:
     explicit CorrelationWindow(QWidget* parent = nullptr);
 
-    // Takes the dataset and shows the window for it.
-    void Open(Dataset dataset);
-    const Dataset& CurrentDataset() const { return dataset_; }
+    // Takes the loaded folder and shows the window for it.
+    void Open(DataFolder data);
+    const DataFolder& CurrentFolder() const { return data_; }
     // The list last shown in the box of kind: its descriptors line by line.
     const ResultList& ShownList(ResultKind kind) const {
         return lists_[static_cast<std::size_t>(kind) - 1];
@@ -44,12 +47,12 @@ public:
     QComboBox* uncorrelatedChoice;
     QComboBox* positiveChoice;
     SearchComboBox* descriptorChoice;
-    QLabel* selectCaption;
-    QLabel* showCaption;
+    QLabel* descriptorCaption;
+    QLabel* thresholdsCaption;
     QLabel* positiveCaption;
     QLabel* uncorrelatedCaption;
     QLabel* negativeCaption;
-    QLabel* listsCaption;
+    QLabel* listsHeading;
     QLabel* entropyThresholdCaption;
     QFrame* descriptorPanel;
     QLabel* fullNameLabel; // full name of the chosen descriptor
@@ -80,7 +83,7 @@ private:
     void layOutForGrowth();
     // The descriptor box's choice, as if the user had made it.
     void chooseDescriptor(int d);
-    // Fills the title, the selectors and the lists afresh from the dataset.
+    // Fills the title, the selectors and the lists afresh from the loaded folder.
     void rebuild();
     void showDescriptorLabels();
     // A choice in the descriptor or entropy box recomputes all three lists; a threshold choice
@@ -92,10 +95,12 @@ private:
     QComboBox* thresholdChoice(ResultKind kind) const;
     ResultListBox* resultBox(ResultKind kind) const;
 
-    Dataset dataset_;
+    DataFolder data_;
     std::array<ResultList, 3> lists_; // by result kind, as shown
     std::array<ResultListActions*, 3> actions_{};
     std::vector<int> symbolWidths_; // by descriptor, in the lists' font: finds the widest line
 
     GrowingLayout layout_{QSize(570, 508)};
 };
+
+} // namespace tessaly

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QStandardItemModel>
 
+namespace tessaly {
+
 namespace {
 constexpr int kDescriptorRole = Qt::UserRole + 1;
 }
@@ -63,3 +65,5 @@ void DescriptorFinder::keyPressEvent(QKeyEvent* event) {
 void DescriptorFinder::find(int d) {
     emit Found(d);
 }
+
+} // namespace tessaly

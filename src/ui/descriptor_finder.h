@@ -10,6 +10,8 @@
 class QCompleter;
 class QStandardItemModel;
 
+namespace tessaly {
+
 class DescriptorFinder : public QLineEdit {
     Q_OBJECT
 public:
@@ -32,3 +34,5 @@ private:
     QStandardItemModel* entries_;
     QCompleter* completer_;
 };
+
+} // namespace tessaly

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+namespace tessaly {
+
 struct DetailReport;
 class ClickLabel;
 class CardFrame;
@@ -33,3 +35,5 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+} // namespace tessaly

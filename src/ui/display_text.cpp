@@ -3,6 +3,8 @@
 
 #include <QStringDecoder>
 
+namespace tessaly {
+
 QString ToDisplay(const std::string& text) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString decoded = utf8.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
@@ -14,3 +16,5 @@ QString ToDisplay(const std::string& text) {
 std::string FromDisplay(const QString& text) {
     return text.toStdString();
 }
+
+} // namespace tessaly

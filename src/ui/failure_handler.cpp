@@ -6,7 +6,11 @@
 
 #include <cstdlib>
 
+namespace tessaly {
+
 void ReportFailure(const std::exception& failure) {
     if (!prompts().AskGoOnAfterFailure(ToDisplay(failure.what())))
         std::exit(EXIT_FAILURE);
 }
+
+} // namespace tessaly

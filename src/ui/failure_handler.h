@@ -4,6 +4,8 @@
 
 #include <exception>
 
+namespace tessaly {
+
 // Shows a failure that escaped an event handler, with the choice to go on or end the program.
 void ReportFailure(const std::exception& failure);
 
@@ -15,3 +17,5 @@ template <class Handler> void Guarded(Handler&& handler) {
         ReportFailure(failure);
     }
 }
+
+} // namespace tessaly

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace tessaly {
+
 void GrowingLayout::Add(QWidget* widget, int column, Across across, Down down) {
     entries_.push_back({widget, widget->geometry(), column, across, down});
 }
@@ -37,3 +39,5 @@ void GrowingLayout::Apply(QSize size) const {
         e.widget->setGeometry(place);
     }
 }
+
+} // namespace tessaly

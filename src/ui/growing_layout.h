@@ -11,6 +11,8 @@
 
 class QWidget;
 
+namespace tessaly {
+
 class GrowingLayout {
 public:
     enum class Across {
@@ -43,3 +45,5 @@ private:
     QSize drawn_;
     std::vector<Entry> entries_;
 };
+
+} // namespace tessaly

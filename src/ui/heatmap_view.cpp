@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tessaly {
+
 namespace {
 
 constexpr int kMargin = 6;
@@ -143,3 +145,5 @@ void HeatmapView::paintInto(QPainter& painter, const QRect& exposed) const {
     painter.drawText(numbers, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("0"));
     painter.drawText(numbers, Qt::AlignRight | Qt::AlignTop, QStringLiteral("1"));
 }
+
+} // namespace tessaly

@@ -13,6 +13,8 @@
 #include <optional>
 #include <utility>
 
+namespace tessaly {
+
 class HeatmapView : public QWidget {
     Q_OBJECT
 public:
@@ -52,3 +54,5 @@ private:
     QImage cells_; // one pixel per cell, scaled up when painted
     int labelWidth_ = 0;
 };
+
+} // namespace tessaly

@@ -13,6 +13,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace tessaly {
+
 HeatmapWindow::HeatmapWindow(QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::Window);
     setWindowTitle(QStringLiteral("Heatmap"));
@@ -34,16 +36,16 @@ HeatmapWindow::HeatmapWindow(QWidget* parent) : QWidget(parent) {
     connect(exportButton, &QPushButton::clicked, this, [this] { ExportPicture(); });
 }
 
-void HeatmapWindow::ShowMap(const Dataset& dataset, const std::vector<std::int32_t>& descriptors,
+void HeatmapWindow::ShowMap(const DataFolder& data, const std::vector<std::int32_t>& descriptors,
                             const QString& caption) {
-    if (!HasAllMatrices(dataset)) {
+    if (!HasAllMatrices(data)) {
         prompts().ShowError(this, QStringLiteral("The heatmap needs all three correlation files."));
         return;
     }
-    CorrelationMap map = MapCorrelations(dataset, descriptors);
+    CorrelationMap map = MapCorrelations(data, descriptors);
     QStringList symbols;
     for (std::int32_t d : map.descriptors)
-        symbols << ToDisplay(dataset.At(d).symbol);
+        symbols << ToDisplay(data.At(d).symbol);
     view->SetMap(std::move(map), std::move(symbols));
     captionLabel->setText(caption + QStringLiteral(" - worst-case correlation, -1 blue to 1 red"));
     show();
@@ -59,3 +61,5 @@ void HeatmapWindow::ExportPicture() {
     if (!view->Picture().save(*file, "PNG"))
         prompts().ShowError(this, QStringLiteral("Cannot write the picture to ") + *file);
 }
+
+} // namespace tessaly

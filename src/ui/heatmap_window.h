@@ -3,17 +3,20 @@
 // The heatmap window: a scrollable picture of a group of descriptors' worst-case correlations,
 // ordered by clustering, that can be saved as a PNG file.
 
-#include "data/dataset.h"
+#include "data/data_folder.h"
 
 #include <QWidget>
 
 #include <cstdint>
 #include <vector>
 
-class HeatmapView;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+
+namespace tessaly {
+
+class HeatmapView;
 
 class HeatmapWindow : public QWidget {
     Q_OBJECT
@@ -21,7 +24,7 @@ public:
     explicit HeatmapWindow(QWidget* parent = nullptr);
 
     // Shows the picture of the descriptors, captioned with what they are.
-    void ShowMap(const Dataset& dataset, const std::vector<std::int32_t>& descriptors,
+    void ShowMap(const DataFolder& data, const std::vector<std::int32_t>& descriptors,
                  const QString& caption);
     // Asks for a file name and writes the whole picture there.
     void ExportPicture();
@@ -31,3 +34,5 @@ public:
     QLabel* captionLabel;
     QPushButton* exportButton;
 };
+
+} // namespace tessaly

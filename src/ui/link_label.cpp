@@ -3,6 +3,8 @@
 
 #include <QMouseEvent>
 
+namespace tessaly {
+
 LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setCursor(Qt::PointingHandCursor);
 }
@@ -30,3 +32,5 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (click)
         emit Click();
 }
+
+} // namespace tessaly

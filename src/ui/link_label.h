@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+namespace tessaly {
+
 // A label that reports a click and the pointer entering and leaving it.
 class LinkLabel : public QLabel {
     Q_OBJECT
@@ -24,3 +26,5 @@ protected:
 private:
     bool pressed_ = false;
 };
+
+} // namespace tessaly

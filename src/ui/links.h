@@ -4,6 +4,8 @@
 
 #include "data/about_file.h"
 
+namespace tessaly {
+
 namespace Links {
 
 // The maker's address as the links panel shows it; it opens the program's About box.
@@ -12,3 +14,5 @@ inline constexpr const char* kMakerHomePageShown = "brunnhold.example/";
 inline constexpr const char* kNciBrowser = kNciBrowserUrl;
 
 } // namespace Links
+
+} // namespace tessaly

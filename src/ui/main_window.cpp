@@ -5,14 +5,14 @@
 #include "app/settings.h"
 #include "data/about_file.h"
 
-#include "ui/art.h"
+#include "ui/click_on_return.h"
 #include "ui/display_text.h"
 #include "ui/failure_handler.h"
 #include "ui/link_label.h"
 #include "ui/links.h"
 #include "ui/plain_group_box_style.h"
+#include "ui/program_pictures.h"
 #include "ui/prompts.h"
-#include "ui/return_key.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -27,6 +27,8 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QUrl>
+
+namespace tessaly {
 
 namespace {
 
@@ -422,8 +424,10 @@ MatrixKind MainWindow::CheckedMatrixKind() {
     return MatrixKind::Maximum;
 }
 
-void MainWindow::HandOver(Dataset dataset) {
+void MainWindow::HandOver(DataFolder data) {
     hide();
     if (handOver_)
-        handOver_(std::move(dataset));
+        handOver_(std::move(data));
 }
+
+} // namespace tessaly

@@ -19,6 +19,8 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+
+namespace tessaly {
 class LinkLabel;
 class Settings;
 
@@ -34,7 +36,7 @@ public:
     explicit MainWindow(Settings& settings, QWidget* parent = nullptr);
 
     // Receives the loaded data once the main window has hidden itself.
-    void SetHandOver(std::function<void(Dataset)> handOver) { handOver_ = std::move(handOver); }
+    void SetHandOver(std::function<void(DataFolder)> handOver) { handOver_ = std::move(handOver); }
     // A data folder named on the command line: read first, until the user picks another one.
     void SetGivenFolder(std::string folder) { givenFolder_ = std::move(folder); }
 
@@ -95,12 +97,14 @@ private:
     void ProcessEvents() override;
     bool Abandoned() override;
     MatrixKind CheckedMatrixKind() override;
-    void HandOver(Dataset dataset) override;
+    void HandOver(DataFolder data) override;
 
     Settings& settings_;
-    std::function<void(Dataset)> handOver_;
+    std::function<void(DataFolder)> handOver_;
     std::string givenFolder_;
     bool loading_ = false;
     bool closed_ = false;
     bool placed_ = false;
 };
+
+} // namespace tessaly

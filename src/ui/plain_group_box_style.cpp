@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace tessaly {
+
 void PlainGroupBoxStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                        QPainter* painter, const QWidget* widget) const {
     if (element != PE_FrameGroupBox) {
@@ -23,3 +25,5 @@ void PlainGroupBoxStyle::drawPrimitive(PrimitiveElement element, const QStyleOpt
     painter->drawRoundedRect(QRectF(frame).translated(0.5, 0.5), 2, 2);
     painter->restore();
 }
+
+} // namespace tessaly

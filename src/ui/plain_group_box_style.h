@@ -5,6 +5,8 @@
 
 #include <QProxyStyle>
 
+namespace tessaly {
+
 class PlainGroupBoxStyle : public QProxyStyle {
 public:
     PlainGroupBoxStyle() = default;
@@ -12,3 +14,5 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
 };
+
+} // namespace tessaly

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace tessaly {
+
 namespace {
 
 // The texts name files and fields as they are, so they are never read as markup.
@@ -88,3 +90,5 @@ Prompts& prompts() {
 void SetPrompts(Prompts* p) {
     gPrompts = p ? p : &gDialogs;
 }
+
+} // namespace tessaly

@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace tessaly {
+
 // Every modal question the program asks goes through here, so tests can answer them.
 class Prompts {
 public:
@@ -38,3 +40,5 @@ public:
 Prompts& prompts();
 // Installs p (not owned); nullptr brings back the real dialogs.
 void SetPrompts(Prompts* p);
+
+} // namespace tessaly

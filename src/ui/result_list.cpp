@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace tessaly {
+
 namespace {
 constexpr int kCountHeight = 14;
 }
@@ -107,3 +109,5 @@ void ResultListBox::placeCountLabel() {
     const QRect lines = viewport()->geometry();
     countLabel->setGeometry(lines.left() + 2, lines.bottom() + 1, lines.width() - 2, kCountHeight);
 }
+
+} // namespace tessaly

@@ -7,6 +7,8 @@
 
 class QLabel;
 
+namespace tessaly {
+
 // A result list box: unsorted, one selected line at most. A left double-click on a line, or
 // Return, Enter or Space on the current line, chooses that line; a double-click below the last
 // line chooses nothing and changes nothing. Every line is as wide as the widest one, so a long
@@ -40,3 +42,5 @@ protected:
 private:
     void placeCountLabel();
 };
+
+} // namespace tessaly

@@ -15,15 +15,17 @@
 #include <QMenu>
 #include <QMimeData>
 
+namespace tessaly {
+
 namespace {
 
 const char* const kTsvType = "text/tab-separated-values";
 
 } // namespace
 
-ResultListActions::ResultListActions(ResultListBox* box, const Dataset& dataset,
+ResultListActions::ResultListActions(ResultListBox* box, const DataFolder& data,
                                      const ResultList& list)
-    : QObject(box), box_(box), dataset_(dataset), list_(list) {
+    : QObject(box), box_(box), data_(data), list_(list) {
     menu = new QMenu(box);
     copyLines = menu->addAction(tr("Copy"));
     // Shown in the menu; the box itself turns the key into CopyRequested.
@@ -57,7 +59,7 @@ std::vector<std::int32_t> ResultListActions::CopiedRows() const {
 
 void ResultListActions::copy(bool asText, bool allRows) {
     const std::vector<std::int32_t> rows = allRows ? std::vector<std::int32_t>{} : CopiedRows();
-    const QString tsv = ToDisplay(ListTsv(dataset_, list_, rows));
+    const QString tsv = ToDisplay(ListTsv(data_, list_, rows));
     auto* data = new QMimeData;
     // Pasted as text the lines read as shown; a spreadsheet may take the TSV instead.
     data->setText(asText ? ToDisplay(ListLinesText(list_, rows)) : tsv);
@@ -67,11 +69,13 @@ void ResultListActions::copy(bool asText, bool allRows) {
 
 void ResultListActions::save() {
     const std::optional<QString> file = prompts().ChooseSaveFile(
-        box_->window(), tr("Save list"), ToDisplay(ListFileName(dataset_, list_)),
+        box_->window(), tr("Save list"), ToDisplay(ListFileName(data_, list_)),
         tr("Tab-separated values (*.tsv);;All files (*)"));
     if (!file)
         return;
     const std::string path = FromDisplay(*file);
-    if (!Files().WriteReplacing(path, ListTsv(dataset_, list_, {})))
+    if (!Files().WriteReplacing(path, ListTsv(data_, list_, {})))
         prompts().ShowError(box_->window(), ToDisplay("Unable to create file \"" + path + "\""));
 }
+
+} // namespace tessaly

@@ -10,17 +10,20 @@
 #include <cstdint>
 #include <vector>
 
-struct Dataset;
-struct ResultList;
 class QAction;
 class QMenu;
+
+namespace tessaly {
+
+struct DataFolder;
+struct ResultList;
 class ResultListBox;
 
 class ResultListActions : public QObject {
     Q_OBJECT
 public:
-    // dataset and list are the window's own, shown in box; they outlive these actions.
-    ResultListActions(ResultListBox* box, const Dataset& dataset, const ResultList& list);
+    // data and list are the window's own, shown in box; they outlive these actions.
+    ResultListActions(ResultListBox* box, const DataFolder& data, const ResultList& list);
 
     QMenu* menu;        // the box's context menu; other entries may be added to it
     QAction* copyLines; // "Copy": the lines as text (Ctrl+C, which also offers TSV)
@@ -36,6 +39,8 @@ private:
     void save();
 
     ResultListBox* box_;
-    const Dataset& dataset_;
+    const DataFolder& data_;
     const ResultList& list_;
 };
+
+} // namespace tessaly

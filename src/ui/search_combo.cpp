@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+namespace tessaly {
+
 SearchComboBox::SearchComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
 }
@@ -35,3 +37,5 @@ void SearchComboBox::keyPressEvent(QKeyEvent* event) {
         }
     }
 }
+
+} // namespace tessaly

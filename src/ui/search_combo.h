@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QString>
 
+namespace tessaly {
+
 // A selection-only combo box in which typing picks the first item, searching from the top, that
 // begins with the text typed so far (case ignored). Keys typed within the keyboard input
 // interval extend the text; a pause starts a new one. A pick that changes the item counts as
@@ -22,3 +24,5 @@ private:
     QString typed_;
     QElapsedTimer sinceLastKey_;
 };
+
+} // namespace tessaly

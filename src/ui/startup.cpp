@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QLocale>
 
+namespace tessaly {
+
 char LocaleDecimalSeparator() {
     const QString separator = QLocale::system().decimalPoint();
     if (separator.isEmpty() || separator.at(0).unicode() > 127)
@@ -18,3 +20,5 @@ void ApplyStandardFont() {
     standard.setPixelSize(11);
     QApplication::setFont(standard);
 }
+
+} // namespace tessaly

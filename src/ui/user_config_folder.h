@@ -4,5 +4,9 @@
 
 #include <string>
 
+namespace tessaly {
+
 // QStandardPaths::AppConfigLocation for the application name "Tessaly"; empty when unknown.
 std::string UserConfigFolder();
+
+} // namespace tessaly

@@ -1,16 +1,18 @@
 // The windows of a run, created in order and wired together.
 #include "ui/viewer.h"
 
+#include "ui/add_to_set_actions.h"
 #include "ui/chosen_set_window.h"
 #include "ui/correlation_window.h"
 #include "ui/detail_card.h"
 #include "ui/heatmap_window.h"
 #include "ui/main_window.h"
 #include "ui/search_combo.h"
-#include "ui/set_actions.h"
 #include "ui/startup.h"
 
 #include <QPoint>
+
+namespace tessaly {
 
 Viewer::Viewer(Settings& settings) {
     ApplyStandardFont();
@@ -21,9 +23,9 @@ Viewer::Viewer(Settings& settings) {
     chosenSet_ = std::make_unique<ChosenSetWindow>();
     heatmap_ = std::make_unique<HeatmapWindow>();
 
-    main_->SetHandOver([this](Dataset dataset) {
-        correlation_->Open(std::move(dataset));
-        chosenSet_->SetDataset(&correlation_->CurrentDataset());
+    main_->SetHandOver([this](DataFolder data) {
+        correlation_->Open(std::move(data));
+        chosenSet_->SetDataFolder(&correlation_->CurrentFolder());
     });
     QObject::connect(correlation_.get(), &CorrelationWindow::DetailRequested, card_.get(),
                      [this](const DetailReport& report, const QPoint& near) {
@@ -40,21 +42,21 @@ Viewer::Viewer(Settings& settings) {
 }
 
 void Viewer::wireChosenSet() {
-    auto* actions = new SetActions(*correlation_);
+    auto* actions = new AddToSetActions(*correlation_);
     ChosenSetWindow* set = chosenSet_.get();
-    QObject::connect(actions, &SetActions::OpenSetRequested, set, [set] {
+    QObject::connect(actions, &AddToSetActions::OpenSetRequested, set, [set] {
         set->show();
         set->raise();
     });
-    QObject::connect(actions, &SetActions::AddRequested, set, &ChosenSetWindow::AddDescriptor);
+    QObject::connect(actions, &AddToSetActions::AddRequested, set, &ChosenSetWindow::AddDescriptor);
     QObject::connect(set, &ChosenSetWindow::AddCurrentRequested, set, [this, set] {
         set->AddDescriptor(correlation_->descriptorChoice->currentIndex());
     });
     const auto showMap = [this](const std::vector<std::int32_t>& descriptors,
                                 const QString& caption) {
-        heatmap_->ShowMap(correlation_->CurrentDataset(), descriptors, caption);
+        heatmap_->ShowMap(correlation_->CurrentFolder(), descriptors, caption);
     };
-    QObject::connect(actions, &SetActions::HeatmapRequested, heatmap_.get(), showMap);
+    QObject::connect(actions, &AddToSetActions::HeatmapRequested, heatmap_.get(), showMap);
     QObject::connect(set, &ChosenSetWindow::HeatmapRequested, heatmap_.get(),
                      [showMap](const std::vector<std::int32_t>& descriptors) {
                          showMap(descriptors, QStringLiteral("Chosen set, ") +
@@ -64,3 +66,5 @@ void Viewer::wireChosenSet() {
 }
 
 Viewer::~Viewer() = default;
+
+} // namespace tessaly

@@ -3,9 +3,11 @@
 // The three windows of a run, created hidden in the order main window, correlation window,
 // detail card, and wired together: the main window hands its loaded data to the correlation
 // window, which asks the card to show reports and brings the main window back when it closes.
-// The chosen set and heatmap windows work on the correlation window's dataset.
+// The chosen set and heatmap windows work on the correlation window's data.
 
 #include <memory>
+
+namespace tessaly {
 
 class ChosenSetWindow;
 class CorrelationWindow;
@@ -25,7 +27,7 @@ public:
     MainWindow& Main() const { return *main_; }
     CorrelationWindow& Correlation() const { return *correlation_; }
     DetailCard& Card() const { return *card_; }
-    ChosenSetWindow& ChosenSet() const { return *chosenSet_; }
+    ChosenSetWindow& chosenSetWindow() const { return *chosenSet_; }
     HeatmapWindow& Heatmap() const { return *heatmap_; }
 
 private:
@@ -39,3 +41,5 @@ private:
 
     void wireChosenSet();
 };
+
+} // namespace tessaly

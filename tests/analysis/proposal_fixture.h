@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace tessaly {
+
 // Descriptors in list order A B C D E F P Q; entropies (min, mean, max) and the smallest:
 //   A .95 .95 .95 (.95)   B .8 .96 .8 (.8)   C .8 .7 .9 (.7)   D .7 .7 .7 (.7)
 //   E .35 .5 .5 (.35)     F .34 .9 .9 (.34)  P and Q .1 .1 .1 (.1)
@@ -73,3 +75,5 @@ inline void WriteProposalFolder(const TempDir& folder, const std::string& under 
         folder.write(under + file, text);
     }
 }
+
+} // namespace tessaly

@@ -3,10 +3,12 @@
 // A GoogleTest fixture holding the hand-made proposal folder loaded with all three matrices.
 
 #include "analysis/proposal_fixture.h"
-#include "data/dataset_loader.h"
+#include "data/data_folder_loader.h"
 #include "data/numbers.h"
 
 #include <gtest/gtest.h>
+
+namespace tessaly {
 
 class ProposalFolderTest : public ::testing::Test {
 protected:
@@ -18,5 +20,7 @@ protected:
     std::int32_t at(const char* symbol) const { return ProposalIndex(symbol); }
 
     TempDir folder;
-    Dataset data;
+    DataFolder data;
 };
+
+} // namespace tessaly

@@ -1,7 +1,7 @@
 #include "analysis/chosen_set.h"
 #include "analysis/chosen_set_file.h"
 #include "analysis/proposal_test.h"
-#include "data/dataset_loader.h"
+#include "data/data_folder_loader.h"
 #include "data/errors.h"
 #include "data/numbers.h"
 
@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+
+using namespace tessaly;
 
 namespace {
 
@@ -121,7 +123,7 @@ TEST_F(ChosenSetTest, CarryOverFollowsTheSymbols) {
     other.write("properties.txt", "n\tsym\tname\te_min\te_mean\te_max\n"
                                   "0\tD\td\t0.5\t0.5\t0.5\n1\tA\ta\t0.5\t0.5\t0.5\n");
     other.write("corrmat_min.txt", "1\t0\n0\t1\n");
-    const Dataset smaller = ReadDataFolder(other.folder(), MatrixKind::Minimum);
+    const DataFolder smaller = ReadDataFolder(other.folder(), MatrixKind::Minimum);
     ChosenSet set = setOf({"A", "B", "D"});
     set.SetPinned(at("D"), true);
     const ChosenSet carried = CarryOver(set, data.descriptors, smaller);

@@ -1,7 +1,7 @@
 #include "analysis/clustering.h"
 #include "analysis/correlation_map.h"
 #include "analysis/proposal_fixture.h"
-#include "data/dataset_loader.h"
+#include "data/data_folder_loader.h"
 #include "data/numbers.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <limits>
 #include <random>
 #include <vector>
+
+using namespace tessaly;
 
 namespace {
 
@@ -93,7 +95,7 @@ TEST(CorrelationMap, SignedWorstCasesInClusterOrder) {
     SetDecimalSeparator('.');
     TempDir folder;
     WriteProposalFolder(folder);
-    const Dataset data = ReadDataFolder(folder.folder(), MatrixKind::Mean, MatrixSet::All);
+    const DataFolder data = ReadDataFolder(folder.folder(), MatrixKind::Mean, MatrixSet::All);
     enum { A, B, C, D, E, F, P, Q };
     // The sign of the largest magnitude: -0.92 in B's row, -0.9 in C's row against a 0.1.
     EXPECT_EQ(SignedWorstCorrelation(data, A, B), ReadSingle("-0.92"));

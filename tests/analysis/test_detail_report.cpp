@@ -5,15 +5,18 @@
 
 #include <array>
 
+using namespace tessaly;
+
 namespace {
 
-std::array<ResultList, 3> RecomputeAll(const Dataset& data) {
+std::array<ResultList, 3> RecomputeAll(const DataFolder& data) {
     return {Recompute(data, ResultKind::Positive, "0.90"),
             Recompute(data, ResultKind::Uncorrelated, "0.10"),
             Recompute(data, ResultKind::Negative, "-0.90")};
 }
 
-std::optional<std::string> TitleAt(const Dataset& data, const ResultList& list, std::int32_t row) {
+std::optional<std::string> TitleAt(const DataFolder& data, const ResultList& list,
+                                   std::int32_t row) {
     if (const std::optional<DetailReport> report = ComposeReport(data, list, row))
         return report->title;
     return std::nullopt;
@@ -29,7 +32,7 @@ struct RowCase {
 
 // Rows resolve through the display order: row 0 of the positive list is X2, the strongest.
 TEST(Report, RowsResolveThroughTheDisplayOrder) {
-    const Dataset data = SelectionFixture();
+    const DataFolder data = SelectionFixture();
     const auto lists = RecomputeAll(data);
     const RowCase cases[] = {
         {0, 0, " Descriptor : X2"}, {0, 1, " Descriptor : X1"},  {0, 2, " Descriptor : X3"},
@@ -43,7 +46,7 @@ TEST(Report, RowsResolveThroughTheDisplayOrder) {
 
 // No selected row (-1), a row past the end, and an empty list resolve to nothing.
 TEST(Report, RowsOutsideTheShownLinesResolveToNothing) {
-    const Dataset data = SelectionFixture();
+    const DataFolder data = SelectionFixture();
     const ResultList positive = Recompute(data, ResultKind::Positive, "0.90");
     EXPECT_EQ(TitleAt(data, positive, -1), std::nullopt);
     EXPECT_EQ(TitleAt(data, positive, 3), std::nullopt);
@@ -52,7 +55,7 @@ TEST(Report, RowsOutsideTheShownLinesResolveToNothing) {
 
 // Row s, column d, signed: X2 is listed at 0.950 (row 2, column 0) but reported at 0.200.
 TEST(Report, TextsOfTheReport) {
-    const Dataset data = SelectionFixture();
+    const DataFolder data = SelectionFixture();
     const ResultList positive = Recompute(data, ResultKind::Positive, "0.90");
     const DetailReport x2 = *ComposeReport(data, positive, 0);
     EXPECT_EQ(x2.title, " Descriptor : X2");
@@ -77,7 +80,7 @@ TEST(Report, EntropyLineFollowsTheLoadedMatrix) {
         {MatrixKind::Maximum, "entropy =   0.600"},
     };
     for (const auto& [kind, expected] : cases) {
-        const Dataset data = SelectionFixture(kind);
+        const DataFolder data = SelectionFixture(kind);
         const DetailReport report =
             *ComposeReport(data, ResultList{ResultKind::Positive, 0, {9}, {""}}, 0);
         EXPECT_EQ(report.entropyLine, expected);

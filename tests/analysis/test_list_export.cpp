@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+using namespace tessaly;
+
 // Under the mean matrix at entropy "0.2" the negative list is X8 (-0.95, entropy 0.2) then
 // X7 (-0.90); the positive list is X2, X1, X3 (X3 has no name).
 TEST(ListExport, LinesAndTsvOfSelectedOrAllRows) {
-    Dataset data = SelectionFixture();
+    DataFolder data = SelectionFixture();
     const ResultList negative = Recompute(data, ResultKind::Negative, "-0.90");
     EXPECT_EQ(ListLinesText(negative, {}), " -0.950  -  X8\n -0.900  -  X7\n");
     EXPECT_EQ(ListLinesText(negative, {1}), " -0.900  -  X7\n");
@@ -21,7 +23,7 @@ TEST(ListExport, LinesAndTsvOfSelectedOrAllRows) {
 // The line's correlation is row j, column chosen; the detail card's other direction differs for
 // X2, so the TSV must show what the line shows.
 TEST(ListExport, TsvKeepsFourFieldsAndTheLinesCorrelation) {
-    Dataset data = SelectionFixture();
+    DataFolder data = SelectionFixture();
     data.descriptors[1].fullName = "two\twords\r\nand a line";
     const ResultList positive = Recompute(data, ResultKind::Positive, "0.90");
     EXPECT_EQ(ListTsv(data, positive, {}), "symbol\tcorrelation\tentropy\tname\n"
@@ -31,7 +33,7 @@ TEST(ListExport, TsvKeepsFourFieldsAndTheLinesCorrelation) {
 }
 
 TEST(ListExport, FileNames) {
-    Dataset data = SelectionFixture();
+    DataFolder data = SelectionFixture();
     EXPECT_EQ(ListFileName(data, Recompute(data, ResultKind::Uncorrelated, "0.10")),
               "X0-uncorrelated.tsv");
     data.descriptors[0].symbol = "a/b c\\d";

@@ -1,7 +1,7 @@
 #include "analysis/pair_statistics.h"
 #include "analysis/proposal.h"
 #include "analysis/proposal_test.h"
-#include "data/dataset_loader.h"
+#include "data/data_folder_loader.h"
 #include "data/numbers.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using namespace tessaly;
 
 namespace {
 
@@ -100,7 +102,7 @@ TEST(ProposalSpeedPath, AgreesWithTheRuleReadLiterally) {
     std::mt19937 random(7);
     // One decimal: many equal entropies and many equal redundancies.
     std::uniform_int_distribution<int> tenths(-10, 10);
-    Dataset data;
+    DataFolder data;
     for (MatrixKind kind : kMatrixKinds) {
         CorrelationMatrix m(n);
         for (std::size_t i = 0; i < n; ++i)

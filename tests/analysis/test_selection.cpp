@@ -7,13 +7,15 @@
 
 #include <algorithm>
 
+using namespace tessaly;
+
 using Lines = std::vector<std::string>;
 using Numbers = std::vector<std::int32_t>;
 
 // Lists hold column 0 of rows j (so X2 is in and X11 is not) without X0 itself; X8 sits
 // exactly at the entropy threshold and X9 under it for the mean matrix.
 TEST(Selection, DefaultThresholdsOnTheFixture) {
-    const Dataset data = SelectionFixture();
+    const DataFolder data = SelectionFixture();
     const ResultList positive = Recompute(data, ResultKind::Positive, "0.90");
     EXPECT_EQ(positive.lines, (Lines{"  0.950  -  X2", "  0.900  -  X1", "  0.900  -  X3"}));
     EXPECT_EQ(positive.descriptors, (Numbers{2, 1, 3}));
@@ -35,19 +37,19 @@ TEST(Selection, DefaultThresholdsOnTheFixture) {
         (Numbers{4, 5, 6, 10}));
 }
 
-// The candidate's entropy for the dataset's matrix decides: X9 passes under the minimum and
+// The candidate's entropy for the folder's matrix decides: X9 passes under the minimum and
 // maximum matrices, X8 only under the mean one.
 TEST(Selection, EntropyFollowsTheLoadedMatrix) {
-    const auto selected = [](const Dataset& data, ResultKind kind, const char* threshold,
+    const auto selected = [](const DataFolder& data, ResultKind kind, const char* threshold,
                              const char* entropy = "0.2") {
         return ComputeSelection(data, 0, kind, ReadSingle(entropy), ReadSingle(threshold));
     };
     for (MatrixKind kind : {MatrixKind::Minimum, MatrixKind::Maximum}) {
-        const Dataset data = SelectionFixture(kind);
+        const DataFolder data = SelectionFixture(kind);
         EXPECT_EQ(selected(data, ResultKind::Positive, "0.90"), (Numbers{1, 2, 3, 9}));
         EXPECT_EQ(selected(data, ResultKind::Negative, "-0.90"), (Numbers{7}));
     }
-    const Dataset mean = SelectionFixture(MatrixKind::Mean);
+    const DataFolder mean = SelectionFixture(MatrixKind::Mean);
     EXPECT_EQ(selected(mean, ResultKind::Positive, "0.90", "0.0"), (Numbers{1, 2, 3, 9}));
     EXPECT_EQ(selected(mean, ResultKind::Positive, "0.90", "0.3"), (Numbers{1, 2, 3}));
     EXPECT_EQ(selected(mean, ResultKind::Positive, "0.90", "0.4"), (Numbers{1, 3}));
@@ -74,7 +76,7 @@ TEST(Selection, ThresholdsAreMetByEquality) {
         {N, "-1.00", "-1.00", true},  {N, "-1.00", "-0.9999", false},
     };
     for (const ThresholdCase& c : cases) {
-        Dataset data = SelectionFixture();
+        DataFolder data = SelectionFixture();
         data.matrices[KindIndex(data.kind)](1, 0) = ReadSingle(c.value);
         const Numbers listed = Recompute(data, c.kind, c.threshold).descriptors;
         EXPECT_EQ(std::find(listed.begin(), listed.end(), 1) != listed.end(), c.listed)
@@ -84,7 +86,7 @@ TEST(Selection, ThresholdsAreMetByEquality) {
 }
 
 TEST(Selection, EmptyAndSingleSelections) {
-    const Dataset data = SelectionFixture();
+    const DataFolder data = SelectionFixture();
     const ResultList none = Recompute(data, ResultKind::Positive, "1.00");
     EXPECT_TRUE(none.lines.empty());
     EXPECT_TRUE(none.descriptors.empty());
@@ -95,7 +97,7 @@ TEST(Selection, EmptyAndSingleSelections) {
 }
 
 TEST(Selection, ChosenDescriptorIsNeverListed) {
-    const Dataset data = SelectionFixture();
+    const DataFolder data = SelectionFixture();
     for (std::int32_t chosen = 0; chosen < data.Count(); ++chosen) {
         for (ResultKind kind : kResultKinds) {
             // Thresholds that pass every correlation, the diagonal 1 included.
@@ -108,7 +110,7 @@ TEST(Selection, ChosenDescriptorIsNeverListed) {
 }
 
 TEST(Selection, LinesUseTheLocaleSeparator) {
-    const Dataset data = SelectionFixture();
+    const DataFolder data = SelectionFixture();
     SetDecimalSeparator(',');
     const Lines lines = Recompute(data, ResultKind::Negative, "-0.90").lines;
     SetDecimalSeparator('.');

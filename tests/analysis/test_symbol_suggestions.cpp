@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+using namespace tessaly;
+
 namespace {
 
-Dataset withSymbols(const std::vector<std::string>& symbols) {
-    Dataset data;
+DataFolder withSymbols(const std::vector<std::string>& symbols) {
+    DataFolder data;
     for (const std::string& s : symbols)
         data.descriptors.push_back({s, "", {}});
     return data;
@@ -17,8 +19,8 @@ Dataset withSymbols(const std::vector<std::string>& symbols) {
 } // namespace
 
 TEST(SymbolSuggestions, ClosestFirst) {
-    const Dataset data = withSymbols({"MolWt", "ExactMolWt", "HeavyAtomMolWt", "MolLogP", "MolMR",
-                                      "molwt", "TPSA", "MolWt", "NumHDonors"});
+    const DataFolder data = withSymbols({"MolWt", "ExactMolWt", "HeavyAtomMolWt", "MolLogP",
+                                         "MolMR", "molwt", "TPSA", "MolWt", "NumHDonors"});
     struct Case {
         const char* wanted;
         std::vector<std::string> suggestions;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tessaly;
+
 TEST(IniFile, ReadingRules) {
     struct Case {
         const char* text;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tessaly;
+
 using Folders = std::vector<std::string>;
 
 TEST(RecentFolders, LeavingAFolderPutsItFirst) {

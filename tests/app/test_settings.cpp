@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace tessaly;
+
 namespace {
 
 std::string saveFailure(Settings& settings) {

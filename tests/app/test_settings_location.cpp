@@ -5,6 +5,8 @@
 
 #include <set>
 
+using namespace tessaly;
+
 TEST(SettingsLocation, BesideTheExecutableUnlessThatFolderIsClosedToTheUser) {
     const struct {
         bool fileBeside;

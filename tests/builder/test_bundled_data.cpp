@@ -1,5 +1,5 @@
 // The bundled data folder sample/nci, read the way the program reads it.
-#include "data/dataset_loader.h"
+#include "data/data_folder_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,11 @@
 #include <set>
 #include <string>
 
+using namespace tessaly;
+
 TEST(BundledData, LoadsAsTheProgramReadsIt) {
     const std::string folder = std::string(TESSALY_SAMPLE_DIR) + "/";
-    const Dataset data = ReadDataFolder(folder, MatrixKind::Minimum, MatrixSet::All);
+    const DataFolder data = ReadDataFolder(folder, MatrixKind::Minimum, MatrixSet::All);
     ASSERT_GT(data.descriptors.size(), 400u);
     const std::size_t n = data.descriptors.size();
     for (MatrixKind kind : kMatrixKinds) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace tessaly;
+
 using tessaly::CorrelateDatasets;
 using tessaly::CorrelationSummary;
 using tessaly::DescriptorTable;

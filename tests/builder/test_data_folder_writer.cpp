@@ -1,4 +1,5 @@
 #include "builder/data_folder_writer.h"
+#include "builder/matrix_text.h"
 #include "data/errors.h"
 #include "data/file_access.h"
 
@@ -14,6 +15,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace tessaly;
 
 namespace fs = std::filesystem;
 using tessaly::WriteDataFolder;
@@ -131,7 +134,7 @@ TEST(DataFolderFormat, ListAndMatrixLayout) {
         tessaly::DescriptorListText({{"MW", "Molecular\tweight\r\n", 0.5, 0.75, 1.0}});
     EXPECT_EQ(list, "number\tsymbol\tfull name\tentropy (min)\tentropy (mean)\tentropy (max)\r\n"
                     "0\tMW\tMolecular weight  \t0.5000\t0.7500\t1.0000\r\n");
-    EXPECT_EQ(tessaly::MatrixText({1.0, -0.25, -0.25, 1.0}, 2),
+    EXPECT_EQ(tessaly::FormatMatrixText({1.0, -0.25, -0.25, 1.0}, 2),
               "1.0000\t-0.2500\r\n-0.2500\t1.0000\r\n");
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace tessaly;
+
 using tessaly::SplitMethod;
 using tessaly::SplitRows;
 using Datasets = std::vector<std::vector<std::size_t>>;

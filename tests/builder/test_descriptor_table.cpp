@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+using namespace tessaly;
+
 using tessaly::DescriptorTable;
 using tessaly::ParseDescriptorTable;
 

@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+using namespace tessaly;
+
 using tessaly::BinOf;
 using tessaly::StandardizedEntropy;
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace tessaly;
+
 using tessaly::AppendFourDecimals;
 using tessaly::FormatValue;
 

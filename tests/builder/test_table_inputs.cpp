@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace tessaly;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace tessaly {
+
 // A small data folder in the files' own format: n descriptors "D0".."Dn-1" and the matrix
 // whose value [i][j] is (i * 10 + j) / 100 in four decimals, lines ending in CR LF.
 inline std::string DescriptorListText(int n) {
@@ -53,7 +55,7 @@ public:
     int eventRounds = 0;
     bool busy = false;
     bool handedOver = false;
-    std::optional<Dataset> dataset; // what was handed over
+    std::optional<DataFolder> data; // what was handed over
 
     bool AskYesNo(const std::string& text) override {
         questions.push_back(text);
@@ -95,9 +97,11 @@ public:
         return abandonAfterRounds >= 0 && eventRounds >= abandonAfterRounds;
     }
     MatrixKind CheckedMatrixKind() override { return kind; }
-    void HandOver(Dataset loaded) override {
+    void HandOver(DataFolder loaded) override {
         handedOver = true;
-        dataset = std::move(loaded);
+        data = std::move(loaded);
         calls.push_back("hand over");
     }
 };
+
+} // namespace tessaly

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sys/stat.h>
 
+using namespace tessaly;
+
 namespace fs = std::filesystem;
 
 TEST(AboutFile, ReadsKeysToleratingUnknownAndOddLines) {

@@ -1,7 +1,7 @@
 // Broken data folders, each read by the load behind "Continue" and by the window-free reading
 // that tessaly-query uses: the exact text the user sees, and no correlation window.
 #include "app/settings.h"
-#include "data/dataset_loader.h"
+#include "data/data_folder_loader.h"
 #include "data/errors.h"
 #include "data/file_access.h"
 #include "data/numbers.h"
@@ -16,6 +16,8 @@
 #include <memory>
 #include <sys/stat.h>
 #include <utility>
+
+using namespace tessaly;
 
 namespace {
 
@@ -180,7 +182,7 @@ TEST(BrokenDataFolder, EachIsReportedWithItsTextAndNothingIsShown) {
         // The reading that tessaly-query uses.
         std::string read;
         try {
-            const Dataset data = ReadDataFolder(folder, MatrixKind::Minimum);
+            const DataFolder data = ReadDataFolder(folder, MatrixKind::Minimum);
             EXPECT_EQ(data.Correlations().Size(), data.descriptors.size());
         } catch (const TessalyError& e) {
             read = e.what();
@@ -319,7 +321,7 @@ TEST(BrokenDataFolder, ByteOrderMarkDoesNotChangeRowZero) {
     TempDir dir;
     dir.write(kList, "\xEF\xBB\xBF" + kGoodList);
     dir.write(kMatrix, "\xEF\xBB\xBF" + kGoodMatrix);
-    const Dataset data = ReadDataFolder(dir.folder(), MatrixKind::Minimum);
+    const DataFolder data = ReadDataFolder(dir.folder(), MatrixKind::Minimum);
     ASSERT_EQ(data.Count(), 2);
     EXPECT_EQ(data.At(0).symbol, "A");
     EXPECT_EQ(data.Correlation(0, 0), 1.0f);

@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+using namespace tessaly;
+
 namespace {
 
 std::uint32_t bits(float value) {

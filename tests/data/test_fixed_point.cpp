@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace tessaly;
+
 namespace {
 
 // What ReadFixedPoint makes of field followed by tail: the value's bits, or "other form".

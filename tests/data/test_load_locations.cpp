@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <optional>
 
+using namespace tessaly;
+
 namespace {
 
 // An installed layout under a temporary root: the program in usr/bin, a home for its user.
@@ -46,14 +48,14 @@ TEST_F(InstalledLoad, SharedDataFolderIsFoundWithoutQuestions) {
     writeData(root, "usr/share/tessaly/data/", 3);
     EXPECT_EQ(load(view), LoadOutcome::HandedOver);
     EXPECT_TRUE(view.questions.empty());
-    EXPECT_EQ(view.dataset->folder, root.folder() + "usr/share/tessaly/data/");
-    EXPECT_EQ(view.dataset->Count(), 3);
+    EXPECT_EQ(view.data->folder, root.folder() + "usr/share/tessaly/data/");
+    EXPECT_EQ(view.data->Count(), 3);
 
     // A data folder beside the program comes first, as for a portable copy.
     writeData(root, "usr/bin/data/", 2);
     EXPECT_EQ(load(view), LoadOutcome::HandedOver);
-    EXPECT_EQ(view.dataset->folder, bin() + "data/");
-    EXPECT_EQ(view.dataset->Count(), 2);
+    EXPECT_EQ(view.data->folder, bin() + "data/");
+    EXPECT_EQ(view.data->Count(), 2);
 }
 
 TEST_F(InstalledLoad, PickedFolderIsRememberedInTheUsersFolderAndUsedByALaterStart) {
@@ -72,8 +74,8 @@ TEST_F(InstalledLoad, PickedFolderIsRememberedInTheUsersFolderAndUsedByALaterSta
     writeData(root, "usr/share/tessaly/data/", 3); // the remembered folder wins over this
     EXPECT_EQ(load(later), LoadOutcome::HandedOver);
     EXPECT_TRUE(later.questions.empty());
-    EXPECT_EQ(later.dataset->folder, picked.folder());
-    EXPECT_EQ(later.dataset->Count(), 4);
+    EXPECT_EQ(later.data->folder, picked.folder());
+    EXPECT_EQ(later.data->Count(), 4);
 }
 
 TEST_F(InstalledLoad, CommandLineFolderIsReadFirstAndGivesWayToAPickedOne) {
@@ -82,7 +84,7 @@ TEST_F(InstalledLoad, CommandLineFolderIsReadFirstAndGivesWayToAPickedOne) {
     writeData(root, "usr/share/tessaly/data/", 3);
     givenFolder = given.folder().substr(0, given.folder().size() - 1);
     EXPECT_EQ(load(view), LoadOutcome::HandedOver);
-    EXPECT_EQ(view.dataset->Count(), 2);
+    EXPECT_EQ(view.data->Count(), 2);
     EXPECT_FALSE(std::filesystem::exists(configFolder())); // nothing remembered
 
     // A given folder without the data: asked as usual, and the picked folder replaces it.
@@ -95,8 +97,8 @@ TEST_F(InstalledLoad, CommandLineFolderIsReadFirstAndGivesWayToAPickedOne) {
     EXPECT_EQ(view.questions.size(), 1u);
     EXPECT_EQ(load(view), LoadOutcome::HandedOver);
     EXPECT_EQ(view.questions.size(), 1u);
-    EXPECT_EQ(view.dataset->folder, picked.folder());
-    EXPECT_EQ(view.dataset->Count(), 5);
+    EXPECT_EQ(view.data->folder, picked.folder());
+    EXPECT_EQ(view.data->Count(), 5);
     EXPECT_TRUE(givenFolder.empty());
 }
 

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+using namespace tessaly;
+
 namespace {
 
 // What the plain rule gives for a field: the value's bits, or the failure's message.

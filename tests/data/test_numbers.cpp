@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+using namespace tessaly;
+
 namespace {
 
 class Numbers : public ::testing::Test {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tessaly;
+
 struct SortCase {
     SortDirection direction;
     std::vector<float> values;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tessaly;
+
 TEST(Descriptor, NewRecordIsEmptyAndEntropiesBelongToTheirMatrix) {
     Descriptor d;
     EXPECT_TRUE(d.symbol.empty());

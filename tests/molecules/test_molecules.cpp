@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
 using namespace tessaly;
+
+namespace fs = std::filesystem;
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string>
 
+namespace tessaly {
+
 // A fresh folder under the system's temporary folder, removed with its contents at the end.
 class TempDir {
 public:
@@ -40,3 +42,5 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+} // namespace tessaly

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QTest>
 
+using namespace tessaly;
+
 class TestCommandLine : public QObject {
     Q_OBJECT
 private slots:

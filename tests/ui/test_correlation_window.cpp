@@ -1,6 +1,6 @@
 #include "analysis/selection.h"
 #include "analysis/selection_fixture.h"
-#include "data/dataset_loader.h"
+#include "data/data_folder_loader.h"
 #include "ui/descriptor_finder.h"
 #include "ui/result_list.h"
 #include "ui/result_list_actions.h"
@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <memory>
 
+using namespace tessaly;
+
 namespace {
 
 const QStringList kPositiveItems{"1.00", "0.99", "0.95", "0.90", "0.85", "0.80", "0.75", "0.70"};
@@ -39,7 +41,7 @@ const QStringList kDefaultUncorrelated{"  0.050  -  X4", "  0.050  -  X10", " -0
 const QStringList kDefaultNegative{" -0.950  -  X8", " -0.900  -  X7"};
 
 // What the core lists for these inputs.
-QStringList CoreLines(const Dataset& data, ResultKind kind, int index, const QString& threshold,
+QStringList CoreLines(const DataFolder& data, ResultKind kind, int index, const QString& threshold,
                       const QString& entropy) {
     QStringList lines;
     for (const std::string& line :
@@ -51,8 +53,8 @@ QStringList CoreLines(const Dataset& data, ResultKind kind, int index, const QSt
 }
 
 // The first n descriptors of data, with their part of the matrix.
-Dataset FirstDescriptors(const Dataset& data, std::size_t n) {
-    Dataset part = data;
+DataFolder FirstDescriptors(const DataFolder& data, std::size_t n) {
+    DataFolder part = data;
     part.descriptors.resize(n);
     CorrelationMatrix matrix(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -74,7 +76,7 @@ class TestCorrelationWindow : public QObject {
 
     CorrelationWindow* window() { return &run_.viewer->Correlation(); }
 
-    void showWindow(Dataset data = SelectionFixture()) {
+    void showWindow(DataFolder data = SelectionFixture()) {
         window()->Open(std::move(data));
         QVERIFY(QTest::qWaitForWindowExposed(window()));
     }
@@ -109,7 +111,7 @@ private slots:
         run_.HideAll();
     }
 
-    void showingFillsEverythingFromTheDataset() {
+    void showingFillsEverythingFromTheFolder() {
         showWindow();
         QCOMPARE(window()->windowTitle(), QString("Tessaly for MEAN matrix"));
         QCOMPARE(ItemTexts(window()->positiveChoice), kPositiveItems);
@@ -143,7 +145,7 @@ private slots:
         QTest::mouseClick(window()->backButton, Qt::LeftButton);
         QTRY_VERIFY(!window()->isVisible());
 
-        Dataset another = FirstDescriptors(SelectionFixture(MatrixKind::Maximum), 11);
+        DataFolder another = FirstDescriptors(SelectionFixture(MatrixKind::Maximum), 11);
         another.descriptors[1].symbol = "Y1";
         showWindow(another);
         QCOMPARE(window()->windowTitle(), QString("Tessaly for MAX matrix"));
@@ -197,7 +199,7 @@ private slots:
             QListWidget* list = lists()[static_cast<qsizetype>(k)];
             QCOMPARE(!marked(list), refilled[static_cast<qsizetype>(k)]);
             if (refilled[static_cast<qsizetype>(k)])
-                QCOMPARE(LineTexts(list), CoreLines(window()->CurrentDataset(), kKinds[k], index,
+                QCOMPARE(LineTexts(list), CoreLines(window()->CurrentFolder(), kKinds[k], index,
                                                     threshold(kKinds[k])->currentText(), entropy));
         }
         QCOMPARE(window()->fullNameLabel->text(),
@@ -230,7 +232,7 @@ private slots:
         QCOMPARE(box->currentIndex(), 1);
         QCOMPARE(window()->fullNameLabel->text(), QString("Full name of X1"));
         QCOMPARE(LineTexts(window()->positiveList),
-                 CoreLines(window()->CurrentDataset(), ResultKind::Positive, 1, "0.90", "0.0"));
+                 CoreLines(window()->CurrentFolder(), ResultKind::Positive, 1, "0.90", "0.0"));
 
         QTest::keyClicks(box, "1");
         QCOMPARE(box->currentIndex(), 11);
@@ -268,7 +270,7 @@ private slots:
 
     // Not reachable through a load, which refuses an empty descriptor list; still nothing fails.
     void anEmptyDescriptorListShowsEmptyControls() {
-        Dataset empty;
+        DataFolder empty;
         empty.kind = MatrixKind::Mean;
         showWindow(empty);
         QCOMPARE(window()->descriptorChoice->count(), 0);
@@ -293,7 +295,7 @@ private slots:
                     QVERIFY(ChooseItem(threshold(kKinds[k]), 7 - m));
                     const QStringList shown = LineTexts(lists()[static_cast<qsizetype>(k)]);
                     compared += shown.size();
-                    QCOMPARE(shown, CoreLines(window()->CurrentDataset(), kKinds[k], row,
+                    QCOMPARE(shown, CoreLines(window()->CurrentFolder(), kKinds[k], row,
                                               threshold(kKinds[k])->currentText(),
                                               window()->entropyChoice->currentText()));
                 }
@@ -349,12 +351,12 @@ private slots:
             QCOMPARE(widget->geometry(), rect);
         // Captions keep their place and size, and grow rather than cut their text.
         const QList<std::pair<QLabel*, QRect>> captions{
-            {window()->selectCaption, {16, 8, 105, 16}},
-            {window()->showCaption, {248, 95, 139, 15}},
+            {window()->descriptorCaption, {16, 8, 105, 16}},
+            {window()->thresholdsCaption, {248, 95, 139, 15}},
             {window()->positiveCaption, {16, 143, 71, 14}},
             {window()->uncorrelatedCaption, {208, 143, 79, 14}},
             {window()->negativeCaption, {400, 143, 71, 14}},
-            {window()->listsCaption, {18, 112, 143, 15}},
+            {window()->listsHeading, {18, 112, 143, 15}},
             {window()->entropyThresholdCaption, {400, 95, 80, 14}},
         };
         for (const auto& [label, rect] : captions) {
@@ -366,13 +368,14 @@ private slots:
         QCOMPARE(window()->fullNameLabel->parentWidget(), window()->descriptorPanel);
         QVERIFY(window()->fullNameLabel->wordWrap());
 
-        QCOMPARE(window()->selectCaption->text(), QString("Select descriptor :"));
-        QCOMPARE(window()->selectCaption->font().pixelSize(), 12);
-        QVERIFY(window()->selectCaption->font().bold());
-        QCOMPARE(window()->selectCaption->palette().color(QPalette::WindowText), QColor(128, 0, 0));
-        QCOMPARE(window()->showCaption->text(), QString("Show descriptors with ..."));
-        QCOMPARE(window()->listsCaption->text(), QString("List of descriptors with ..."));
-        for (QLabel* label : {window()->showCaption, window()->listsCaption}) {
+        QCOMPARE(window()->descriptorCaption->text(), QString("Select descriptor :"));
+        QCOMPARE(window()->descriptorCaption->font().pixelSize(), 12);
+        QVERIFY(window()->descriptorCaption->font().bold());
+        QCOMPARE(window()->descriptorCaption->palette().color(QPalette::WindowText),
+                 QColor(128, 0, 0));
+        QCOMPARE(window()->thresholdsCaption->text(), QString("Show descriptors with ..."));
+        QCOMPARE(window()->listsHeading->text(), QString("List of descriptors with ..."));
+        for (QLabel* label : {window()->thresholdsCaption, window()->listsHeading}) {
             QCOMPARE(label->font().pixelSize(), 11);
             QVERIFY(label->font().bold());
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 128, 0));
@@ -425,7 +428,7 @@ private slots:
 
     // Lines longer than the first were cut with "..." and scrolling never showed their end.
     void longLinesAreReadableInFull() {
-        Dataset data = SelectionFixture();
+        DataFolder data = SelectionFixture();
         data.descriptors[3].symbol = "AUTOCORR2D_1_WITH_A_SYMBOL_FAR_LONGER_THAN_THE_LIST_IS_WIDE";
         showWindow(data);
         QString cut;
@@ -550,7 +553,7 @@ private slots:
 
     // The finder takes a part of a symbol or of a full name; the type-ahead keeps its own test.
     void findingByAPartOfTheNameChoosesTheDescriptor() {
-        Dataset data = SelectionFixture();
+        DataFolder data = SelectionFixture();
         data.descriptors[7].fullName = "Moran autocorrelation of lag 2";
         showWindow(data);
         DescriptorFinder* finder = window()->descriptorFinder;
@@ -561,7 +564,7 @@ private slots:
         QCOMPARE(window()->descriptorChoice->currentIndex(), 7);
         QCOMPARE(window()->fullNameLabel->text(), QString("Moran autocorrelation of lag 2"));
         QCOMPARE(LineTexts(window()->positiveList),
-                 CoreLines(window()->CurrentDataset(), ResultKind::Positive, 7, "0.90", "0.0"));
+                 CoreLines(window()->CurrentFolder(), ResultKind::Positive, 7, "0.90", "0.0"));
 
         // A part of a symbol, through the offered list.
         finder->clear();

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+using namespace tessaly;
+
 namespace {
 
 // What a message box showed, read while it was up.

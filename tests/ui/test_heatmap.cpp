@@ -1,5 +1,5 @@
 #include "analysis/proposal_fixture.h"
-#include "data/dataset_loader.h"
+#include "data/data_folder_loader.h"
 #include "ui/chosen_set_window.h"
 #include "ui/heatmap_view.h"
 #include "ui/heatmap_window.h"
@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolTip>
+
+using namespace tessaly;
 
 // The hand-made proposal folder, all three matrices: D and E meet at 0.93, A and B at -0.92
 // (the worst case keeps its sign), the pairs through A and D at 0.89, F apart from all.
@@ -28,8 +30,8 @@ class TestHeatmap : public QObject {
 
     void showSet(std::initializer_list<std::int32_t> members) {
         for (std::int32_t d : members)
-            run_.viewer->ChosenSet().AddDescriptor(d);
-        QTest::mouseClick(run_.viewer->ChosenSet().heatmapButton, Qt::LeftButton);
+            run_.viewer->chosenSetWindow().AddDescriptor(d);
+        QTest::mouseClick(run_.viewer->chosenSetWindow().heatmapButton, Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(heatmap()));
     }
 

@@ -31,6 +31,8 @@
 #include <functional>
 #include <memory>
 
+using namespace tessaly;
+
 namespace {
 
 QColor textColour(const QWidget* widget) {
@@ -80,7 +82,7 @@ class TestMainWindow : public QObject {
 
     MainWindow* main() const { return &viewer->Main(); }
     CorrelationWindow* correlationWindow() const { return &viewer->Correlation(); }
-    const Dataset& shown() const { return correlationWindow()->CurrentDataset(); }
+    const DataFolder& shown() const { return correlationWindow()->CurrentFolder(); }
 
     std::string dataFolder() const { return exe->folder() + "data/"; }
     QString q(const std::string& text) const { return QString::fromStdString(text); }

@@ -7,6 +7,8 @@
 #include <deque>
 #include <optional>
 
+namespace tessaly {
+
 // Answers the program's modal questions from queues and records what was asked, so no window
 // test ever waits for a person. Installed for its lifetime.
 class TestPrompts : public Prompts {
@@ -86,3 +88,5 @@ private:
         return answer;
     }
 };
+
+} // namespace tessaly

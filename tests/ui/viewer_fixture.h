@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace tessaly {
+
 struct ViewerFixture {
     TestPrompts prompts; // installed for the fixture's lifetime
     TempDir exe;
@@ -39,3 +41,5 @@ struct ViewerFixture {
         viewer->Main().hide();
     }
 };
+
+} // namespace tessaly

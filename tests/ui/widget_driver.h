@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTest>
 
+namespace tessaly {
+
 // The offscreen platform warns about every raise and keyboard grab; those say nothing here.
 // Call from initTestCase, once the test log has installed its own handler.
 inline void QuietOffscreenWarnings() {
@@ -67,3 +69,5 @@ inline void DoubleClickRow(QListWidget* list, int row) {
     const QPoint centre = list->visualRect(list->model()->index(row, 0)).center();
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
 }
+
+} // namespace tessaly

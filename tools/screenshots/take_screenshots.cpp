@@ -4,14 +4,14 @@
 #include "app/settings.h"
 #include "data/numbers.h"
 #include "ui/application.h"
-#include "ui/art.h"
 #include "ui/chosen_set_window.h"
 #include "ui/correlation_window.h"
 #include "ui/heatmap_window.h"
 #include "ui/main_window.h"
+#include "ui/program_pictures.h"
 #include "ui/search_combo.h"
-#include "ui/viewer.h"
 #include "ui/test_prompts.h" // the tests' stand-in for the prompts
+#include "ui/viewer.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -21,6 +21,8 @@
 #include <QRadioButton>
 
 #include <cstdio>
+
+using namespace tessaly;
 
 namespace {
 
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
     lists.descriptorChoice->setCurrentIndex(molWt);
     emit lists.descriptorChoice->activated(molWt);
 
-    ChosenSetWindow& set = viewer.ChosenSet();
+    ChosenSetWindow& set = viewer.chosenSetWindow();
     set.minEntropyBox->setValue(0.8);
     set.thresholdBox->setValue(0.8);
     set.ProposeSet();

@@ -1,7 +1,7 @@
 // Loading a whole data folder with all three matrices beside the chosen one alone, at 735 and
 // 5,000 descriptors: time, and the peak memory of a fresh process that does nothing else; and
 // the window's load of the bundled folder.
-#include "data/dataset_loader.h"
+#include "data/data_folder_loader.h"
 #include "synthetic_folder.h"
 #include "synthetic_matrix.h"
 #include "temp_folder.h"
@@ -16,6 +16,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
+
+using namespace tessaly;
 
 namespace {
 
@@ -71,7 +73,7 @@ void BM_LoadDataFolder(benchmark::State& state) {
     const std::string& folder = folders().folder(static_cast<int>(state.range(0)));
     const MatrixSet set = setOf(state.range(1));
     for (auto _ : state) {
-        const Dataset data = ReadDataFolder(folder, MatrixKind::Mean, set);
+        const DataFolder data = ReadDataFolder(folder, MatrixKind::Mean, set);
         benchmark::DoNotOptimize(data.descriptors.data());
     }
     const char* setName = set == MatrixSet::All ? "all" : "chosen";
@@ -94,8 +96,8 @@ void BM_WindowLoadBundled(benchmark::State& state) {
     } observer;
     const MatrixSet set = state.range(0) == 0 ? MatrixSet::Chosen : MatrixSet::ChosenAndPresent;
     for (auto _ : state) {
-        const std::optional<Dataset> data =
-            ReadDataset(TESSALY_SAMPLE_DATA, MatrixKind::Minimum, observer, set);
+        const std::optional<DataFolder> data =
+            ReadDataFolder(TESSALY_SAMPLE_DATA, MatrixKind::Minimum, observer, set);
         benchmark::DoNotOptimize(data->descriptors.data());
     }
 }
@@ -107,8 +109,8 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == kPeakOption) {
         const std::string set = argv[3];
         if (set != "none") {
-            const Dataset data = ReadDataFolder(argv[2], MatrixKind::Mean,
-                                                set == "all" ? MatrixSet::All : MatrixSet::Chosen);
+            const DataFolder data = ReadDataFolder(
+                argv[2], MatrixKind::Mean, set == "all" ? MatrixSet::All : MatrixSet::Chosen);
             benchmark::DoNotOptimize(data.descriptors.data());
         }
         rusage usage{};

@@ -1,10 +1,12 @@
 // Return pressing a focused button.
-#include "ui/return_key.h"
+#include "ui/click_on_return.h"
 
 #include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
+
+namespace tessaly {
 
 namespace {
 
@@ -34,3 +36,5 @@ private:
 void ClickOnReturn(QAbstractButton* button) {
     button->installEventFilter(new ReturnClicks(button));
 }
+
+} // namespace tessaly

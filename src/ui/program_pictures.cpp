@@ -1,11 +1,13 @@
 // The program's pictures, drawn in code: the window icon and the flask.
-#include "ui/art.h"
+#include "ui/program_pictures.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QtMath>
+
+namespace tessaly {
 
 namespace {
 
@@ -132,3 +134,5 @@ QPixmap FlaskPicture() {
     painter.end();
     return QPixmap::fromImage(image);
 }
+
+} // namespace tessaly

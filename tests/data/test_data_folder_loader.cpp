@@ -1,5 +1,5 @@
 #include "app/settings.h"
-#include "data/dataset_loader.h"
+#include "data/data_folder_loader.h"
 #include "data/errors.h"
 #include "data/file_access.h"
 #include "data/numbers.h"
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+using namespace tessaly;
 
 namespace {
 
@@ -30,7 +32,7 @@ protected:
     // Settings as the program creates them at start-up, after the settings file was written.
     void restartSettings() { settings.emplace(exe.folder()); }
     LoadOutcome load(LoadView& v) { return LoadData(*settings, v); }
-    const Dataset& loaded() const { return *view.dataset; }
+    const DataFolder& loaded() const { return *view.data; }
 };
 
 TEST_F(Load, DataBesideTheExecutableLoadsWithoutQuestionsOrSettingsFile) {
@@ -202,9 +204,9 @@ TEST_F(Load, EveryLoadRereadsBothFiles) {
     RecordingView again;
     again.kind = MatrixKind::Maximum;
     ASSERT_EQ(load(again), LoadOutcome::HandedOver);
-    EXPECT_EQ(again.dataset->Count(), 2);
-    EXPECT_EQ(again.dataset->Correlations().Size(), 2u);
-    EXPECT_EQ(again.dataset->kind, MatrixKind::Maximum);
+    EXPECT_EQ(again.data->Count(), 2);
+    EXPECT_EQ(again.data->Correlations().Size(), 2u);
+    EXPECT_EQ(again.data->kind, MatrixKind::Maximum);
     EXPECT_EQ(again.caption, "Loading correlation file: (" + dataFolder() + "corrmat_max.txt)");
 }
 
@@ -258,7 +260,7 @@ TEST_F(Load, PickedFolderThatCannotBeRememberedIsLoadedWithAWarning) {
     // The next "Continue" of the session looks there again, without asking.
     RecordingView again;
     EXPECT_EQ(load(again), LoadOutcome::HandedOver);
-    EXPECT_EQ(again.dataset->folder, picked.folder());
+    EXPECT_EQ(again.data->folder, picked.folder());
     EXPECT_TRUE(again.questions.empty());
 }
 
@@ -290,7 +292,7 @@ TEST_F(Load, AfterAFailingRememberedFolderAnotherCanBeChosen) {
     chosen.folders.push(good.folder());
     EXPECT_EQ(load(chosen), LoadOutcome::HandedOver);
     EXPECT_EQ(chosen.questions, Calls{kChooseAnother});
-    EXPECT_EQ(chosen.dataset->folder, good.folder());
+    EXPECT_EQ(chosen.data->folder, good.folder());
     // The remembered folder left behind is offered again among the recent ones.
     EXPECT_EQ(exe.read("Tessaly.ini"), "[WIN]\r\nDataFolder=" + good.folder() +
                                            "\r\n\r\n[Recent]\r\nFolder1=" + broken.folder() +
@@ -323,7 +325,7 @@ TEST_F(Load, RememberedFolderIsNormalised) {
     restartSettings();
     RecordingView again;
     EXPECT_EQ(load(again), LoadOutcome::HandedOver);
-    EXPECT_EQ(again.dataset->folder, elsewhere.folder());
+    EXPECT_EQ(again.data->folder, elsewhere.folder());
     EXPECT_TRUE(again.questions.empty());
 }
 
@@ -342,7 +344,7 @@ TEST(ReadDataFolder, ReadsWithoutWindowsAndThrowsTheProgramsTexts) {
         TessalyError);
     dir.write("properties.txt", DescriptorListText(3));
     dir.write("corrmat_mean.txt", MatrixText(3));
-    const Dataset data = ReadDataFolder(dir.folder(), MatrixKind::Mean);
+    const DataFolder data = ReadDataFolder(dir.folder(), MatrixKind::Mean);
     EXPECT_EQ(data.Count(), 3);
     EXPECT_EQ(data.kind, MatrixKind::Mean);
     ASSERT_EQ(data.Correlations().Size(), 3u);
@@ -372,7 +374,7 @@ TEST(ReadDataFolder, AllThreeMatricesAtOnce) {
                   "Data file (" + dir.folder() + "corrmat_max.txt) is missing");
     }
     dir.write("corrmat_max.txt", "1\t0.3\n0.3\t1\n");
-    const Dataset data = ReadDataFolder(dir.folder(), MatrixKind::Mean, MatrixSet::All);
+    const DataFolder data = ReadDataFolder(dir.folder(), MatrixKind::Mean, MatrixSet::All);
     EXPECT_EQ(data.Correlation(0, 1), ReadSingle("0.2"));
     EXPECT_EQ(data.Matrix(MatrixKind::Minimum)(1, 0), ReadSingle("0.1"));
     EXPECT_EQ(data.Matrix(MatrixKind::Maximum)(1, 0), ReadSingle("0.3"));
@@ -390,8 +392,8 @@ TEST(ReadDataFolder, ChosenMatrixThenThoseThatArePresent) {
     dir.write("properties.txt", DescriptorListText(2));
     dir.write("corrmat_max.txt", "1\t0.3\n0.3\t1\n");
     Captions onlyMax;
-    const Dataset one =
-        *ReadDataset(dir.folder(), MatrixKind::Maximum, onlyMax, MatrixSet::ChosenAndPresent);
+    const DataFolder one =
+        *ReadDataFolder(dir.folder(), MatrixKind::Maximum, onlyMax, MatrixSet::ChosenAndPresent);
     EXPECT_EQ(onlyMax.seen.size(), 1u);
     EXPECT_TRUE(one.Has(MatrixKind::Maximum));
     EXPECT_FALSE(one.Has(MatrixKind::Minimum) || one.Has(MatrixKind::Mean));
@@ -399,8 +401,8 @@ TEST(ReadDataFolder, ChosenMatrixThenThoseThatArePresent) {
     dir.write("corrmat_min.txt", "1\t0.1\n0.1\t1\n");
     dir.write("corrmat_mean.txt", "1\t0.2\n0.2\t1\n");
     Captions all;
-    const Dataset three =
-        *ReadDataset(dir.folder(), MatrixKind::Maximum, all, MatrixSet::ChosenAndPresent);
+    const DataFolder three =
+        *ReadDataFolder(dir.folder(), MatrixKind::Maximum, all, MatrixSet::ChosenAndPresent);
     EXPECT_EQ(all.seen, (std::vector<std::string>{"Loading correlation file: (" + dir.folder() +
                                                   "corrmat_max.txt)"}));
     EXPECT_EQ(three.kind, MatrixKind::Maximum);
@@ -408,7 +410,7 @@ TEST(ReadDataFolder, ChosenMatrixThenThoseThatArePresent) {
 
     // A mean matrix of the wrong shape is left out; a broken chosen one still fails.
     dir.write("corrmat_mean.txt", "1\t2\n");
-    const Dataset two =
+    const DataFolder two =
         ReadDataFolder(dir.folder(), MatrixKind::Maximum, MatrixSet::ChosenAndPresent);
     EXPECT_TRUE(two.Has(MatrixKind::Minimum));
     EXPECT_FALSE(two.Has(MatrixKind::Mean));

@@ -1,15 +1,17 @@
 #pragma once
 
-// Reading a data folder into a Dataset: the same steps for the windows (with progress, events
+// Reading a data folder into a DataFolder: the same steps for the windows (with progress, events
 // and questions) and for the command-line tools (without), told apart by their observers.
 
-#include "data/dataset.h"
+#include "data/data_folder.h"
 #include "data/errors.h"
 
 #include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
+
+namespace tessaly {
 
 inline constexpr const char* kDescriptorListFile = "properties.txt";
 // "corrmat_min.txt", "corrmat_mean.txt" or "corrmat_max.txt".
@@ -38,7 +40,7 @@ public:
     // Whether RowsRead is wanted.
     virtual bool WantsRows() const { return false; }
     // When wanted: the rows of the matrix read so far, told on the thread that called
-    // ReadDataset every 20 ms while other threads read the file (0 before ProgressStarting)
+    // ReadDataFolder every 20 ms while other threads read the file (0 before ProgressStarting)
     // and its rows, and once all rows are read; false abandons the load.
     virtual bool RowsRead(std::int32_t /*rows*/) { return true; }
     // The matrix file is read, or the load was abandoned.
@@ -54,9 +56,12 @@ enum class MatrixSet { Chosen, All, ChosenAndPresent };
 // Reads the descriptor list of folder (ending with "/") and the matrices of the set. Nothing when
 // the observer abandoned it. Throws DataFolderError, and the descriptor list's own failures
 // (TessalyError).
-std::optional<Dataset> ReadDataset(const std::string& folder, MatrixKind kind,
-                                   LoadObserver& observer, MatrixSet matrices = MatrixSet::Chosen);
+std::optional<DataFolder> ReadDataFolder(const std::string& folder, MatrixKind kind,
+                                         LoadObserver& observer,
+                                         MatrixSet matrices = MatrixSet::Chosen);
 
-// ReadDataset without an observer.
-Dataset ReadDataFolder(const std::string& folder, MatrixKind kind,
-                       MatrixSet matrices = MatrixSet::Chosen);
+// ReadDataFolder without an observer.
+DataFolder ReadDataFolder(const std::string& folder, MatrixKind kind,
+                          MatrixSet matrices = MatrixSet::Chosen);
+
+} // namespace tessaly

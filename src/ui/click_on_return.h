@@ -5,4 +5,8 @@
 
 class QAbstractButton;
 
+namespace tessaly {
+
 void ClickOnReturn(QAbstractButton* button);
+
+} // namespace tessaly

@@ -10,18 +10,21 @@
 #include <cstdint>
 #include <vector>
 
-class CorrelationWindow;
 class QAction;
 class QListWidget;
 class QPushButton;
 
-class SetActions : public QObject {
+namespace tessaly {
+
+class CorrelationWindow;
+
+class AddToSetActions : public QObject {
     Q_OBJECT
 public:
     // A list's heatmap shows at most this many of its lines, from the top.
     static constexpr std::size_t kMostInHeatmap = 300;
 
-    explicit SetActions(CorrelationWindow& window);
+    explicit AddToSetActions(CorrelationWindow& window);
 
     // "Chosen set...", in the free room under the descriptor box.
     QPushButton* openSetButton;
@@ -42,3 +45,5 @@ private:
 
     CorrelationWindow& window_;
 };
+
+} // namespace tessaly

@@ -1,5 +1,5 @@
 // The correlation window's ways into the chosen set: button, menu entries, Insert.
-#include "ui/set_actions.h"
+#include "ui/add_to_set_actions.h"
 
 #include "ui/correlation_window.h"
 #include "ui/display_text.h"
@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <array>
 
+namespace tessaly {
+
 namespace {
 
 std::array<ResultListBox*, 3> Boxes(const CorrelationWindow& window) {
@@ -23,11 +25,11 @@ std::array<ResultListBox*, 3> Boxes(const CorrelationWindow& window) {
 
 } // namespace
 
-SetActions::SetActions(CorrelationWindow& window) : QObject(&window), window_(window) {
+AddToSetActions::AddToSetActions(CorrelationWindow& window) : QObject(&window), window_(window) {
     openSetButton = new QPushButton(QStringLiteral("Chosen set..."), &window);
     // Below the descriptor box and its search field, above the lists' caption.
     openSetButton->setGeometry(16, 84, 100, 23);
-    connect(openSetButton, &QPushButton::clicked, this, &SetActions::OpenSetRequested);
+    connect(openSetButton, &QPushButton::clicked, this, &AddToSetActions::OpenSetRequested);
     const auto addAction = [this](QWidget* source) {
         auto* add = new QAction(QStringLiteral("Add to chosen set\tIns"), source);
         connect(add, &QAction::triggered, this, [this, source] { addFrom(source); });
@@ -50,7 +52,7 @@ SetActions::SetActions(CorrelationWindow& window) : QObject(&window), window_(wi
     }
 }
 
-bool SetActions::eventFilter(QObject* watched, QEvent* event) {
+bool AddToSetActions::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert) {
         addFrom(watched);
@@ -59,7 +61,7 @@ bool SetActions::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-std::int32_t SetActions::descriptorOf(QObject* source) const {
+std::int32_t AddToSetActions::descriptorOf(QObject* source) const {
     if (source == window_.descriptorChoice)
         return window_.descriptorChoice->currentIndex();
     for (ResultKind kind : kResultKinds) {
@@ -75,12 +77,12 @@ std::int32_t SetActions::descriptorOf(QObject* source) const {
     return -1;
 }
 
-void SetActions::addFrom(QObject* source) {
+void AddToSetActions::addFrom(QObject* source) {
     if (const std::int32_t d = descriptorOf(source); d >= 0)
         emit AddRequested(d);
 }
 
-void SetActions::showHeatmapOf(QListWidget* list) {
+void AddToSetActions::showHeatmapOf(QListWidget* list) {
     for (ResultKind kind : kResultKinds) {
         if (Boxes(window_)[static_cast<std::size_t>(kind) - 1] != list)
             continue;
@@ -95,8 +97,10 @@ void SetActions::showHeatmapOf(QListWidget* list) {
                                    std::min(shown.descriptors.size(), kMostInHeatmap - 1)));
         const QString caption = QString::number(descriptors.size()) +
                                 QStringLiteral(" descriptors: ") +
-                                ToDisplay(window_.CurrentDataset().At(shown.chosen).symbol) +
+                                ToDisplay(window_.CurrentFolder().At(shown.chosen).symbol) +
                                 QStringLiteral(" and its list");
         emit HeatmapRequested(descriptors, caption);
     }
 }
+
+} // namespace tessaly
