@@ -174,10 +174,11 @@ MQN_NAMES = [
     "bonds shared by fused rings",
 ]
 
-# CalcAUTOCORR2D: four kinds x six atomic properties x lags 1 to 8, in this order.
+# CalcAUTOCORR2D: four kinds x six atomic properties x lags 1 to 8, in this order. The centred
+# Moreau-Broto value adds the absolute values of the centred products.
 AUTOCORR_KINDS = [
     "Moreau-Broto autocorrelation (log)",
-    "centred Moreau-Broto autocorrelation",
+    "centred Moreau-Broto autocorrelation (absolute products)",
     "Moran autocorrelation",
     "Geary autocorrelation",
 ]

@@ -118,9 +118,11 @@ const char* const kMqn[] = {"carbon atoms",
                             "atoms shared by fused rings",
                             "bonds shared by fused rings"};
 
-const char* const kAutocorrelationKinds[] = {"Moreau-Broto autocorrelation (log)",
-                                             "centred Moreau-Broto autocorrelation",
-                                             "Moran autocorrelation", "Geary autocorrelation"};
+// RDKit's centred Moreau-Broto value adds the absolute values of the centred products.
+const char* const kAutocorrelationKinds[] = {
+    "Moreau-Broto autocorrelation (log)",
+    "centred Moreau-Broto autocorrelation (absolute products)", "Moran autocorrelation",
+    "Geary autocorrelation"};
 const char* const kAutocorrelationProperties[] = {"relative atomic mass",
                                                   "relative van der Waals volume",
                                                   "relative Sanderson electronegativity",

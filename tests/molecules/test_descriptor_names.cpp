@@ -299,11 +299,20 @@ TEST(DescriptorNames, AutocorrelationsFollowTheirKindPropertyAndLag) {
         probes.push_back({"CCO", "2D Geary autocorrelation, lag 1, " + property, 0.75});
         probes.push_back({"CCO", "2D Geary autocorrelation, lag 2, " + property, 1.5});
     }
+    // Ethanol's masses relative to carbon: 1, 1, x; centred: -u, -u, 2u with u = (x - 1) / 3.
     const double oxygen = 15.999 / 12.011;
-    probes.push_back({"CCO", "2D Moreau-Broto autocorrelation (log), lag 1, relative atomic mass",
-                      std::log(2 + oxygen)});
-    probes.push_back({"CCO", "2D Moreau-Broto autocorrelation (log), lag 2, relative atomic mass",
-                      std::log(1 + oxygen)});
+    const double u = (oxygen - 1) / 3;
+    const std::string mass = "relative atomic mass";
+    probes.push_back(
+        {"CCO", "2D Moreau-Broto autocorrelation (log), lag 1, " + mass, std::log(2 + oxygen)});
+    probes.push_back(
+        {"CCO", "2D Moreau-Broto autocorrelation (log), lag 2, " + mass, std::log(1 + oxygen)});
+    probes.push_back({"CCO",
+                      "2D centred Moreau-Broto autocorrelation (absolute products), lag 1, " + mass,
+                      u * u + 2 * u * u});
+    probes.push_back({"CCO",
+                      "2D centred Moreau-Broto autocorrelation (absolute products), lag 2, " + mass,
+                      2 * u * u});
     expectProbes(probes, 2e-3);
 }
 
