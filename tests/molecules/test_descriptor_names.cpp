@@ -1,7 +1,6 @@
 // Every family of names checked by molecules whose values are known by hand. Each descriptor is
 // found by its full name, so a name table out of step with RDKit's values fails here.
 #include "molecules/descriptor_calculator.h"
-#include "molecules/descriptor_names.h"
 #include "molecules/fragment_table.h"
 
 #include <GraphMol/ROMol.h>
@@ -15,7 +14,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 using namespace tessaly;
@@ -81,19 +79,24 @@ void expectProbes(const std::vector<Probe>& probes, double tolerance) {
 TEST(DescriptorNames, MolecularQuantumNumbersCountWhatTheirNamesSay) {
     // Each number found by what its name says it counts, wherever it stands in the table. Acetic
     // acid's two oxygens have two lone pairs each; ethylamine's NH2 gives two donor sites.
-    const std::vector<Probe> probes = {
+    struct Count {
+        std::string smiles, what;
+        double expected;
+    };
+    const std::string halides = "FC(Cl)(Cl)C(Br)(Br)C(Br)(I)C(I)(I)I";
+    const Count counts[] = {
         {"CCO", "carbon atoms", 2},
-        {"FC(Cl)(Br)I", "fluorine atoms", 1},
-        {"FC(Cl)(Br)I", "chlorine atoms", 1},
-        {"FC(Cl)(Br)I", "bromine atoms", 1},
-        {"FC(Cl)(Br)I", "iodine atoms", 1},
+        {halides, "fluorine atoms", 1},
+        {halides, "chlorine atoms", 2},
+        {halides, "bromine atoms", 3},
+        {halides, "iodine atoms", 4},
         {"CSC", "sulfur atoms", 1},
         {"CP(C)C", "phosphorus atoms", 1},
-        {"NCC1CCNC1", "acyclic nitrogen atoms", 1},
-        {"NCC1CCNC1", "cyclic nitrogen atoms", 1},
-        {"OCC1CCOC1", "acyclic oxygen atoms", 1},
-        {"OCC1CCOC1", "cyclic oxygen atoms", 1},
-        {"OCC1CCOC1", "heavy atoms", 7},
+        {"NCC(N)C1CCNC1", "acyclic nitrogen atoms", 2},
+        {"NCC(N)C1CCNC1", "cyclic nitrogen atoms", 1},
+        {"OCC(O)C1CCOC1", "acyclic oxygen atoms", 2},
+        {"OCC(O)C1CCOC1", "cyclic oxygen atoms", 1},
+        {"OCC(O)C1CCOC1", "heavy atoms", 9},
         {"CC#CC", "acyclic single bonds", 2},
         {"CC=CC", "acyclic double bonds", 1},
         {"CC#CC", "acyclic triple bonds", 1},
@@ -126,49 +129,56 @@ TEST(DescriptorNames, MolecularQuantumNumbersCountWhatTheirNamesSay) {
         {"c1ccc2ccccc2c1", "bonds shared by fused rings", 1},
     };
     std::vector<Probe> named;
-    for (const Probe& probe : probes)
+    for (const Count& count : counts)
         for (std::size_t i = 0; i < calculator().symbols().size(); ++i) {
             const std::string& symbol = calculator().symbols()[i];
             const std::string& fullName = calculator().fullNames()[i];
-            const std::string tail = ": " + probe.fullName;
+            const std::string tail = ": " + count.what;
             if (symbol.rfind("MQN", 0) == 0 && fullName.size() > tail.size() &&
                 fullName.compare(fullName.size() - tail.size(), tail.size(), tail) == 0) {
                 EXPECT_EQ(fullName, "Molecular quantum number " + symbol.substr(3) + tail);
-                named.push_back({probe.smiles, fullName, probe.expected});
+                named.push_back({count.smiles, fullName, count.expected});
             }
         }
-    EXPECT_EQ(named.size(), probes.size()) << "each count is named once";
+    EXPECT_EQ(named.size(), std::size(counts)) << "each count is named once";
     expectProbes(named, 0);
 }
 
 TEST(DescriptorNames, RegistryAndConnectivityValuesAreWhatTheirNamesSay) {
     const double chlorineValence = 7.0 / 9.0; // (valence electrons - H) / (Z - valence - 1)
+    const std::string rings = "c1ccc2ccccc2c1C1CCCCC1C1CCNCC1c1ccncc1";
     expectProbes(
         {
             {"CCO", "Average molecular weight", 2 * 12.011 + 6 * 1.008 + 15.999},
             {"CCO", "Average molecular weight ignoring hydrogens", 2 * 12.011 + 15.999},
             {"CCO", "Exact molecular weight", 24 + 6 * 1.0078250 + 15.9949146},
-            {"CC(N)=O", "Number of nitrogen and oxygen atoms (Lipinski H-bond acceptors)", 2},
-            {"CN", "Number of hydrogens on nitrogen and oxygen atoms (Lipinski H-bond donors)", 2},
-            {"CCN", "Number of H-bond donors", 1},
-            {"CCN", "Number of H-bond acceptors", 1},
+            {"NCCO", "Number of nitrogen and oxygen atoms (Lipinski H-bond acceptors)", 2},
+            {"NCCO", "Number of hydrogens on nitrogen and oxygen atoms (Lipinski H-bond donors)",
+             3},
+            {"OCCN(C)C", "Number of H-bond donors", 1},
+            {"OCCN(C)C", "Number of H-bond acceptors", 2},
             {"CCCC", "Number of rotatable bonds", 1},
             {"CCO", "Number of heavy atoms", 3},
             {"CCO", "Number of atoms, hydrogens included", 9},
             {"CCOC(N)=S", "Number of heteroatoms (atoms other than C and H)", 3},
             {"CC(=O)NC", "Number of amide bonds", 1},
             {"CCc1ccccc1", "Fraction of sp3-hybridized carbon atoms", 0.25},
-            {"c1ccc2ccccc2c1", "Number of rings", 2},
-            {"c1ccc2ccccc2c1", "Number of aromatic rings", 2},
-            {"c1ccc2ccccc2c1", "Number of aromatic carbocycles", 2},
-            {"C1=CCCCC1", "Number of aliphatic rings", 1},
-            {"C1=CCCCC1", "Number of saturated rings", 0},
+            // Naphthalene, cyclohexane, piperidine and pyridine.
+            {rings, "Number of rings", 5},
+            {rings, "Number of aromatic rings", 3},
+            {rings, "Number of aliphatic rings", 2},
+            {rings, "Number of saturated rings", 2},
+            {rings, "Number of aromatic carbocycles", 2},
+            {rings, "Number of aliphatic carbocycles", 1},
+            {rings, "Number of saturated carbocycles", 1},
+            {rings, "Number of heterocycles", 2},
+            {rings, "Number of aromatic heterocycles", 1},
+            {rings, "Number of saturated heterocycles", 1},
+            {rings, "Number of aliphatic heterocycles", 1},
             {"C1=CCCCC1", "Number of aliphatic carbocycles", 1},
-            {"C1CCCCC1", "Number of saturated carbocycles", 1},
-            {"C1CCNCC1", "Number of heterocycles", 1},
-            {"C1CCNCC1", "Number of saturated heterocycles", 1},
+            {"C1=CCCCC1", "Number of saturated carbocycles", 0},
             {"C1=CCNCC1", "Number of aliphatic heterocycles", 1},
-            {"c1ccncc1", "Number of aromatic heterocycles", 1},
+            {"C1=CCNCC1", "Number of saturated heterocycles", 0},
             {"C1CCC2(C1)CCCC2", "Number of spiro atoms", 1},
             {"C1CC2CCC1C2", "Number of bridgehead atoms", 2},
             {"C[C@H](N)O", "Number of atom stereocentres", 1},
@@ -183,7 +193,9 @@ TEST(DescriptorNames, RegistryAndConnectivityValuesAreWhatTheirNamesSay) {
             {"CCC", "Valence connectivity index of order 2", 1 / std::sqrt(2.0)},
             {"CCCl", "Valence connectivity index of order 2", 1 / std::sqrt(2 * chlorineValence)},
             {"CCCC", "Valence connectivity index of order 3", 1 / std::sqrt(4.0)},
+            {"CCCCl", "Valence connectivity index of order 3", 1 / std::sqrt(4 * chlorineValence)},
             {"CCCCC", "Valence connectivity index of order 4", 1 / std::sqrt(8.0)},
+            {"CCCCCl", "Valence connectivity index of order 4", 1 / std::sqrt(8 * chlorineValence)},
             {"CCl",
              "Connectivity index of order 0 from valence electrons minus hydrogens "
              "(no core-electron correction)",
@@ -204,10 +216,14 @@ TEST(DescriptorNames, RegistryAndConnectivityValuesAreWhatTheirNamesSay) {
              "Connectivity index of order 3 from valence electrons minus hydrogens "
              "(no core-electron correction)",
              1 / std::sqrt(4.0)},
-            {"CCCCC",
+            {"CCCCl",
+             "Connectivity index of order 3 from valence electrons minus hydrogens "
+             "(no core-electron correction)",
+             1 / std::sqrt(28.0)},
+            {"CCCCCl",
              "Connectivity index of order 4 from valence electrons minus hydrogens "
              "(no core-electron correction)",
-             1 / std::sqrt(8.0)},
+             1 / std::sqrt(56.0)},
             {"CCC", "Kappa shape index of order 1", 3}, // A (A-1)^2 / P1^2
             {"CCC", "Kappa shape index of order 2", 2}, // (A-1) (A-2)^2 / P2^2
             {"CCC", "Kier molecular flexibility index (Phi)", 2},
