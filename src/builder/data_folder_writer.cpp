@@ -3,6 +3,7 @@
 
 #include "data/errors.h"
 #include "data/file_access.h"
+#include "data/text_fields.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -178,13 +179,6 @@ std::string FormatValue(double value) {
     std::string text(buffer, result.ptr);
     if (text == "-0.0000")
         text = "0.0000";
-    return text;
-}
-
-std::string CleanField(std::string text) {
-    for (char& c : text)
-        if (c == '\t' || c == '\r' || c == '\n')
-            c = ' ';
     return text;
 }
 

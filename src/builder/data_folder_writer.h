@@ -11,9 +11,6 @@ namespace tessaly {
 // A value as the data files hold it: 4 decimals, "." as decimal point, no "-0.0000".
 std::string FormatValue(double value);
 
-// A symbol or full name as one field: tabs, CR and LF become blanks.
-std::string CleanField(std::string text);
-
 // One descriptor line of the descriptor list.
 struct DescriptorEntry {
     std::string symbol;

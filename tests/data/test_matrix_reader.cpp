@@ -280,7 +280,7 @@ TEST(MatrixReader, PiecesOfAnySizeGiveWhatOneReadingGives) {
     for (const auto& c : cases) {
         std::optional<CorrelationMatrix> reference;
         const std::string expected = readBy(1, false, c.text, c.count, reference);
-        for (const std::size_t piece : {16, 17, 23, 64}) {
+        for (const std::size_t piece : {16u, 17u, 23u, 64u}) {
             for (const unsigned threads : {1u, 2u, 3u}) {
                 SCOPED_TRACE(c.text.substr(0, 20) + " piece " + std::to_string(piece) +
                              " threads " + std::to_string(threads));
