@@ -32,21 +32,31 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 // its digits fit 2^53 and its power of ten is at most 22 (exact in a double): one rounding, so
 // the result is the correctly rounded value from_chars gives too. On anything else it returns
 // nullptr and the caller takes the general path.
-const char* readSimpleNumber(const char* p, const char* end, double& value) {
+// With a decimal comma, a point is left to the general path. point tells whether the number
+// had one: 1 a decimal point only, 2 one that may also separate thousands ("1.000").
+const char* readSimpleNumber(const char* p, const char* end, bool decimalComma, double& value,
+                             int& point) {
     const bool negative = p < end && *p == '-';
     if (negative)
         ++p;
+    const char* const first = p;
     std::uint64_t mantissa = 0;
     int digits = 0, scale = 0;
     for (; p < end && isDigit(*p); ++p, ++digits)
         mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    point = 0;
     if (p < end && *p == '.') {
+        if (decimalComma)
+            return nullptr;
+        const int whole = digits;
         for (++p; p < end && isDigit(*p); ++p, ++digits, --scale)
             mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+        point = whole >= 1 && whole <= 3 && *first != '0' && digits - whole == 3 ? 2 : 1;
     }
     if (digits == 0 || digits > 18)
         return nullptr;
     if (p < end && (*p == 'e' || *p == 'E')) {
+        point = point != 0 ? 1 : 0;
         ++p;
         const bool negativeExponent = p < end && *p == '-';
         if (p < end && (*p == '-' || *p == '+'))
@@ -165,6 +175,8 @@ bool TableReader::fill(std::vector<Line>& lines) {
         first_ = false;
         rules_.format = DetectTableFormat(std::string_view(text, std::min(size, kChunkBytes)),
                                           options_.delimiter, fileName_);
+        if (options_.decimalComma)
+            rules_.format.decimalComma = *options_.decimalComma;
         rules_.missing = options_.missing;
         for (std::string& code : rules_.missing)
             for (char& c : code)
@@ -265,6 +277,11 @@ void TableReader::Rewind() {
     readHeader();
 }
 
+void TableReader::RewindWithDecimalComma(bool comma) {
+    options_.decimalComma = comma;
+    Rewind();
+}
+
 double TableReader::Fraction() const {
     return total_ == 0
                ? 1.0
@@ -288,13 +305,17 @@ bool TableReader::Next(TableChunk& chunk) {
     chunk.rows = lines.size();
     chunk.values.resize(std::max<std::size_t>(chunk.rows * columns, 1));
     chunk.odd.clear();
+    chunk.marks = {};
+    const bool decimalComma = rules_.format.decimalComma;
     rowsRead_ += lines.size();
     lastLine_ = lines.back().number;
 
     const std::size_t blocks = (lines.size() + kBlockRows - 1) / kBlockRows;
     std::vector<RowError> errors(blocks);
     std::vector<std::vector<OddCell>> odd(blocks);
+    std::vector<NumberMarks> marks(blocks);
     ParallelFor(blocks, [&](std::size_t block) {
+        NumberMarks& marked = marks[block];
         std::vector<char> noted(columns * 2, 0);
         const std::size_t first = block * kBlockRows;
         const std::size_t last = std::min(lines.size(), first + kBlockRows);
@@ -314,14 +335,18 @@ bool TableReader::Next(TableChunk& chunk) {
                 const char* begin = NextField(p, end, delimiter);
                 // Fast path: a bare number running up to the next separator.
                 if (fast && begin < end && (isDigit(*begin) || *begin == '-' || *begin == '.')) {
-                    const char* stop = readSimpleNumber(begin, end, out[j]);
+                    int point = 0;
+                    const char* stop = readSimpleNumber(begin, end, decimalComma, out[j], point);
                     if (stop && (stop == end || *stop == delimiter)) {
+                        marked.point += point == 1 ? 1 : 0;
+                        marked.eitherPoint += point == 2 ? 1 : 0;
                         p = stop;
                         continue;
                     }
                 }
                 p = FieldEnd(begin, end, delimiter);
                 const std::string text = FieldText(begin, p, delimiter);
+                NoteMarks(text, marked);
                 out[j] = ReadCell(text, rules_);
                 const CellKind kind = KindOf(out[j]);
                 if (kind == CellKind::Text || kind == CellKind::Infinite) {
@@ -345,6 +370,8 @@ bool TableReader::Next(TableChunk& chunk) {
     for (const RowError& error : errors)
         if (error.line != 0)
             throw TessalyError(error.message);
+    for (const NumberMarks& block : marks)
+        chunk.marks.Add(block);
     std::vector<char> noted(columns * 2, 0);
     for (const auto& block : odd)
         for (const OddCell& cell : block) {

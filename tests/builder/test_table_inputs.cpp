@@ -214,3 +214,61 @@ TEST_F(TableInputs, SpearmanIsPearsonOfTheRanks) {
         << err_;
     EXPECT_EQ(spearman, read(root_ / "data" / "corrmat_mean.txt"));
 }
+
+// The decimal mark is the whole table's: thousands written with the other mark, decimal commas
+// that start late, and tables written both ways, each cell read one way only.
+TEST_F(TableInputs, DecimalMarkComesFromTheWholeTable) {
+    // B is A in thousandths; A's decimal commas start after the first 30 rows.
+    std::string late = "id;A;B\n";
+    for (int r = 0; r < 40; ++r) {
+        const int a = r < 30 ? r : r * 10 + 5; // tenths after row 30
+        const std::string whole = std::to_string(r < 30 ? a : a / 10);
+        const std::string text = r < 30 ? whole : whole + "," + std::to_string(a % 10);
+        const int b = r < 30 ? a * 1000 : a * 100; // B = A * 1000
+        const std::string thousands =
+            b >= 1000 ? std::to_string(b / 1000) + "." + std::to_string(b % 1000 + 1000).substr(1)
+                      : std::to_string(b);
+        late += "m" + std::to_string(r) + ";" + text + ";" + thousands + "\n";
+    }
+    struct Case {
+        const char* name;
+        std::string table;
+        const char* kept;
+        std::string report; // a line of build-report.tsv
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"\"1.000\" beside decimal commas is one thousand, commas after row 25 kept", late, "A B",
+         "A\tkept\t\t0\t0\t0\t", ""},
+        {"thousands commas beside decimal points",
+         "id\tA\tB\nm1\t1,000.5\t1\nm2\t2,000.5\t2\nm3\t0.5\t3\nm4\t\"1,234,000\"\t4\n", "A B",
+         "A\tkept\t\t0\t0\t0\t", ""},
+        {"written both ways: the minority is text",
+         "id;A;B\nm1;0,5;1\nm2;1,5;2\nm3;2,5;3\nm4;0.5;4\nm5;1;5\n", "A B", "A\tkept\t\t0\t0\t1\t",
+         "warning: {T}: 1 cell written with a decimal point and 3 cells with a decimal comma; "
+         "read with decimal commas, the others count as text"},
+        {"only numbers that read either way", "id;A;B\nm1;1.000;1\nm2;2.500;2\nm3;3.250;4\n", "A B",
+         "A\tkept\t\t0\t0\t0\t",
+         "warning: {T}: 3 cells such as \"1.000\" or \"1,000\" read as decimals or as thousands "
+         "alike; read with decimal commas (\"1.000\" is one thousand)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string table = file("t.csv", c.table);
+        ASSERT_EQ(run(table, {}), 0) << err_;
+        EXPECT_EQ(kept(), c.kept);
+        const std::string report = read(root_ / "data" / "build-report.tsv");
+        EXPECT_NE(report.find("\n" + c.report + "\n"), std::string::npos) << report;
+        std::string warning = c.warning;
+        if (const std::size_t at = warning.find("{T}"); at != std::string::npos)
+            warning.replace(at, 3, table);
+        EXPECT_EQ(err_.find("warning"), warning.empty() ? std::string::npos : err_.find("warning"));
+        if (!warning.empty()) {
+            EXPECT_NE(err_.find("tessaly-build: " + warning + "\n"), std::string::npos) << err_;
+        }
+    }
+    // B is exactly A times a thousand: their correlation is 1.
+    ASSERT_EQ(run(file("t.csv", late), {}), 0);
+    const std::string matrix = read(root_ / "data" / "corrmat_mean.txt");
+    EXPECT_EQ(matrix.substr(0, matrix.find('\n')), "1.0000\t1.0000\r");
+}
