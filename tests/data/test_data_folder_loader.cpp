@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <stdio.h>
+#include <sys/stat.h>
 
 using namespace tessaly;
 
@@ -519,4 +520,15 @@ TEST(ReadDataFolder, FoldersThatCannotBeReadAndMatricesTooSmallForTheListSayWhy)
                       "corrmat_min.txt)\nThe file holds 30 bytes, too few for 1000000 lines of "
                       "1000000 values");
     }
+}
+
+// What tessaly --print-data-folder answers: a FIFO is no descriptor list.
+TEST(ReadDataFolder, OnlyARegularFileIsADescriptorList) {
+    TempDir dir;
+    EXPECT_FALSE(DescriptorListIsReadable(dir.folder()));
+    ASSERT_EQ(::mkfifo(dir.file("properties.txt").c_str(), 0600), 0);
+    EXPECT_FALSE(DescriptorListIsReadable(dir.folder()));
+    std::filesystem::remove(dir.file("properties.txt"));
+    dir.write("properties.txt", DescriptorListText(1));
+    EXPECT_TRUE(DescriptorListIsReadable(dir.folder()));
 }
