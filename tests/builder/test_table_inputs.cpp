@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -271,4 +273,52 @@ TEST_F(TableInputs, DecimalMarkComesFromTheWholeTable) {
     ASSERT_EQ(run(file("t.csv", late), {}), 0);
     const std::string matrix = read(root_ / "data" / "corrmat_mean.txt");
     EXPECT_EQ(matrix.substr(0, matrix.find('\n')), "1.0000\t1.0000\r");
+}
+
+// Names files as spreadsheets save them, names for symbols the table lacks, and names "files"
+// that are no regular file.
+TEST_F(TableInputs, NamesFilesAsSpreadsheetsWriteThem) {
+    const std::string table = file("t.csv", "id,A,B,C\nm1,1,2,5\nm2,2,1,4\nm3,4,4,5\n");
+    struct Case {
+        const char* name;
+        std::string names;
+        std::vector<std::string> properties; // lines' parts expected in properties.txt
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "A\tAtoms\nB\tBonds\n",
+         {"\tA\tAtoms\t", "\tB\tBonds\t"},
+         ""},
+        {"quoted CSV",
+         "\"A\",\"Atoms, all\"\r\n\"B,1\",\"x\"\r\n\"C\",\"The \"\"C\"\"\"\r\n",
+         {"\tA\tAtoms, all\t", "\tC\tThe \"C\"\t"},
+         "warning: {N}: 1 name is for a symbol the table does not have, such as \"B,1\""},
+        {"misspelt symbols",
+         "A\tAtoms\nBB\tBonds\nCC\tx\n",
+         {"\tA\tAtoms\t", "\tB\tB\t"},
+         "warning: {N}: 2 names are for symbols the table does not have, such as \"BB\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string names = file("names.csv", c.names);
+        ASSERT_EQ(run(table, {"--names", names}), 0) << err_;
+        const std::string properties = read(root_ / "data" / "properties.txt");
+        for (const std::string& part : c.properties)
+            EXPECT_NE(properties.find(part), std::string::npos) << properties;
+        std::string warning = c.warning;
+        if (const std::size_t at = warning.find("{N}"); at != std::string::npos)
+            warning.replace(at, 3, names);
+        EXPECT_EQ(err_.find("warning") == std::string::npos, warning.empty()) << err_;
+        if (!warning.empty()) {
+            EXPECT_NE(err_.find("tessaly-build: " + warning + "\n"), std::string::npos) << err_;
+        }
+    }
+    const std::string fifo = (root_ / "names.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& names : {fifo, std::string("/dev/zero")}) {
+        EXPECT_EQ(run(table, {"--names", names}), 1);
+        EXPECT_EQ(err_, "tessaly-build: " + names + ": the names file is not a regular file\n");
+    }
 }
