@@ -97,6 +97,43 @@ void trimSpaceRuns(const char*& begin, const char*& end, char delimiter) {
         --end;
 }
 
+// The column (from 1) of the first field of the line that opens a double quote and does not
+// close it: the field went on past a line break. 0 when there is none.
+std::size_t unclosedQuote(const char* p, const char* end, char delimiter) {
+    for (std::size_t column = 1;; ++column) {
+        const char* q = p;
+        while (q < end && static_cast<unsigned char>(*q) <= 32 && *q != delimiter)
+            ++q;
+        if (q < end && *q == '"') {
+            bool closed = false;
+            for (++q; q < end && !closed; ++q) {
+                if (*q == '"' && q + 1 < end && q[1] == '"')
+                    ++q;
+                else if (*q == '"')
+                    closed = true;
+            }
+            if (!closed)
+                return column;
+        }
+        const char* e = FieldEnd(p, end, delimiter);
+        if (e == end)
+            return 0;
+        p = NextField(e, end, delimiter);
+    }
+}
+
+// The fault of a row whose fields do not fit, at column, unless a quote left open (in the
+// fields from begin, the first of them column firstColumn) explains it.
+std::string rowFault(const std::string& fileName, std::size_t line, const char* begin,
+                     const char* end, char delimiter, std::size_t firstColumn, std::size_t column,
+                     const std::string& fields) {
+    if (const std::size_t quoted = unclosedQuote(begin, end, delimiter))
+        return place(fileName, line, firstColumn + quoted - 1) +
+               "quoted line break: the field's double quotes are not closed on its line, and "
+               "a field cannot go on over lines";
+    return place(fileName, line, column) + fields;
+}
+
 struct RowError {
     std::size_t line = 0; // 0: no error
     std::string message;
@@ -328,8 +365,9 @@ bool TableReader::Next(TableChunk& chunk) {
             p = FieldEnd(p, end, delimiter); // the molecule field
             for (std::size_t j = 0; j < columns; ++j) {
                 if (p == end) {
-                    errors[block] = {line.number, place(fileName_, line.number, j + 2) +
-                                                      fieldsMessage(j + 1, columns + 1)};
+                    errors[block] = {line.number, rowFault(fileName_, line.number, line.begin,
+                                                           line.end, delimiter, 1, j + 2,
+                                                           fieldsMessage(j + 1, columns + 1))};
                     return;
                 }
                 const char* begin = NextField(p, end, delimiter);
@@ -345,6 +383,11 @@ bool TableReader::Next(TableChunk& chunk) {
                     }
                 }
                 p = FieldEnd(begin, end, delimiter);
+                if (p == end && unclosedQuote(begin, p, delimiter)) {
+                    errors[block] = {line.number, rowFault(fileName_, line.number, begin, p,
+                                                           delimiter, j + 2, j + 2, "")};
+                    return;
+                }
                 const std::string text = FieldText(begin, p, delimiter);
                 NoteMarks(text, marked);
                 out[j] = ReadCell(text, rules_);
@@ -361,8 +404,9 @@ bool TableReader::Next(TableChunk& chunk) {
                 std::size_t fields = columns + 1;
                 for (; p != end; p = FieldEnd(NextField(p, end, delimiter), end, delimiter))
                     ++fields;
-                errors[block] = {line.number, place(fileName_, line.number, columns + 2) +
-                                                  fieldsMessage(fields, columns + 1)};
+                errors[block] = {line.number,
+                                 rowFault(fileName_, line.number, line.begin, line.end, delimiter,
+                                          1, columns + 2, fieldsMessage(fields, columns + 1))};
                 return;
             }
         }

@@ -163,6 +163,14 @@ TEST_F(TableInputs, BadCousinsNameFileLineColumnAndCell) {
         {"id  A  B\nm1  1  2  3\n",
          {},
          ", line 2, column 4: the row has 4 fields where the header has 3"},
+        {"id,A,B\nm1,1,2\n\"m2, a\nlong name\",2,3\n",
+         {},
+         ", line 3, column 1: quoted line break: the field's double quotes are not closed on "
+         "its line, and a field cannot go on over lines"},
+        {"id;A;B\nm1;1;2\nm2;1;\"x\ny\"\n",
+         {},
+         ", line 3, column 3: quoted line break: the field's double quotes are not closed on "
+         "its line, and a field cannot go on over lines"},
     };
     for (const Case& c : cases) {
         const std::string table = file("bad.csv", c.table);
