@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -209,16 +210,16 @@ TEST_F(TableInputs, NamesFileWithCommasAndAboutFile) {
 }
 
 TEST_F(TableInputs, SpearmanIsPearsonOfTheRanks) {
-    // Ranks within the dataset over present values, ties given their mean rank.
-    ASSERT_EQ(run(file("v.csv", "id,A,B,C\nm1,10,1e9,3\nm2,20,5,\nm3,20,7,1\nm4,1000,-3,2\n"
+    // Ranks within the dataset, ties given their mean rank.
+    ASSERT_EQ(run(file("v.csv", "id,A,B,C\nm1,10,1e9,3\nm2,20,5,8\nm3,20,7,1\nm4,1000,-3,2\n"
                                 "m5,-4,6,9\n"),
                   {"--method", "spearman"}),
               0)
         << err_;
     const std::string spearman = read(root_ / "data" / "corrmat_mean.txt");
     EXPECT_NE(read(root_ / "data" / "about.txt").find("method = Spearman\n"), std::string::npos);
-    ASSERT_EQ(run(file("r.csv", "id,A,B,C\nm1,2,5,3\nm2,3.5,2,\nm3,3.5,4,1\nm4,5,1,2\n"
-                                "m5,1,3,4\n"),
+    ASSERT_EQ(run(file("r.csv", "id,A,B,C\nm1,2,5,3\nm2,3.5,2,4\nm3,3.5,4,1\nm4,5,1,2\n"
+                                "m5,1,3,5\n"),
                   {}),
               0)
         << err_;
@@ -329,4 +330,44 @@ TEST_F(TableInputs, NamesFilesAsSpreadsheetsWriteThem) {
         EXPECT_EQ(run(table, {"--names", names}), 1);
         EXPECT_EQ(err_, "tessaly-build: " + names + ": the names file is not a regular file\n");
     }
+}
+
+// A pair with missing values is ranked over the molecules both have; past the bound, each
+// descriptor over its own values, with a warning that counts them.
+TEST_F(TableInputs, SpearmanRanksAPairOverTheMoleculesItShares) {
+    const std::string table =
+        file("v.csv", "id,A,B,C\nm1,1,10,5\nm2,2,,4\nm3,3,30,3\nm4,4,20,1\nm5,5,,2\nm6,6,40,6\n");
+    ASSERT_EQ(run(table, {"--method", "spearman"}), 0) << err_;
+    EXPECT_EQ(err_.find("warning"), std::string::npos) << err_;
+    const std::string exact = read(root_ / "data" / "corrmat_mean.txt");
+    // A and B over m1, m3, m4, m6: ranks 1 2 3 4 and 1 3 2 4; C and B likewise.
+    ASSERT_EQ(run(file("r.csv", "id,A,B\nm1,1,1\nm3,2,3\nm4,3,2\nm6,4,4\n"), {}), 0) << err_;
+    const std::string pearson = read(root_ / "data" / "corrmat_mean.txt");
+    const auto field = [](const std::string& matrix, int row, int column) {
+        std::istringstream lines(matrix);
+        std::string line;
+        for (int r = 0; r <= row; ++r)
+            std::getline(lines, line);
+        std::istringstream fields(line);
+        std::string value;
+        for (int c = 0; c <= column; ++c)
+            std::getline(fields, value, '\t');
+        return value.substr(0, value.find('\r'));
+    };
+    EXPECT_EQ(field(exact, 0, 1), field(pearson, 0, 1)) << exact;
+
+    BuildOptions options;
+    options.table = table;
+    options.outDir = (root_ / "approximate").string();
+    options.splits = 1;
+    options.method = CorrelationMethod::Spearman;
+    options.exactRankValues = 0;
+    std::vector<std::string> lines;
+    BuildDataFolder(options, [&](const std::string& line) { lines.push_back(line); });
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "warning: 1 descriptor misses values: their rank correlations rank each "
+                        "descriptor over its own values, not over the molecules a pair shares "
+                        "(exact only up to 0 values of such pairs; this table has 12)"),
+              lines.end());
+    EXPECT_NE(field(read(root_ / "approximate" / "corrmat_mean.txt"), 0, 1), field(exact, 0, 1));
 }
