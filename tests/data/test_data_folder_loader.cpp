@@ -532,3 +532,26 @@ TEST(ReadDataFolder, OnlyARegularFileIsADescriptorList) {
     dir.write("properties.txt", DescriptorListText(1));
     EXPECT_TRUE(DescriptorListIsReadable(dir.folder()));
 }
+
+// A folder that cannot be read is no missing folder: the load says why it cannot be read.
+TEST_F(Load, FolderThatCannotBeReadIsReportedWithTheReason) {
+    class Unreadable : public FileAccess {
+    public:
+        std::string folder;
+        std::unique_ptr<FolderFiles> OpenFolder(const std::string& path,
+                                                std::string& why) const override {
+            if (path != folder)
+                return FileAccess::OpenFolder(path, why);
+            why = "Permission denied";
+            return nullptr;
+        }
+    };
+    Unreadable access;
+    access.folder = dataFolder();
+    ScopedFileAccess scope(access);
+    EXPECT_EQ(load(view), LoadOutcome::Failed);
+    EXPECT_EQ(view.errors,
+              Calls{"Data folder (" + dataFolder() + ") cannot be read (Permission denied)"});
+    EXPECT_EQ(view.questions, Calls{"The data folder could not be loaded. Do you want to select "
+                                    "another data folder?"});
+}
