@@ -3,6 +3,7 @@
 
 #include "builder/parallel.h"
 #include "data/errors.h"
+#include "data/file_access.h"
 #include "data/text_fields.h"
 
 #include <algorithm>
@@ -162,6 +163,10 @@ TableReader::~TableReader() {
 void TableReader::open() {
     if (file_ != nullptr)
         std::fclose(file_);
+    file_ = nullptr;
+    // The table is read twice: a FIFO or a device would block or could not be read again.
+    if (Files().IsFile(path_) && !Files().IsRegularFile(path_))
+        throw TessalyError(path_ + ": the table is not a regular file");
     file_ = std::fopen(path_.c_str(), "rb");
     if (file_ == nullptr || std::fseek(file_, 0, SEEK_END) != 0)
         throw TessalyError(path_ + ": the table cannot be read");

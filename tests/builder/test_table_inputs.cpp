@@ -329,6 +329,8 @@ TEST_F(TableInputs, NamesFilesAsSpreadsheetsWriteThem) {
     for (const std::string& names : {fifo, std::string("/dev/zero")}) {
         EXPECT_EQ(run(table, {"--names", names}), 1);
         EXPECT_EQ(err_, "tessaly-build: " + names + ": the names file is not a regular file\n");
+        EXPECT_EQ(run(names, {}), 1);
+        EXPECT_EQ(err_, "tessaly-build: " + names + ": the table is not a regular file\n");
     }
 }
 
