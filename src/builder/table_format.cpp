@@ -277,9 +277,10 @@ DecimalMark DecideDecimalMark(const NumberMarks& marks, char delimiter) {
     const std::size_t either = marks.eitherPoint + marks.eitherComma;
     if (either == 0)
         return mark;
-    // Only numbers such as "1.000" or "2,500": a table separated by semicolons comes from where
-    // decimal commas are written.
-    mark.comma = delimiter == ';';
+    // Only numbers such as "1.000" or "2,500": nothing tells the mark. A mark that stands alone
+    // is taken as the decimal one; both, in a table separated by semicolons (as written where
+    // decimal commas are), make commas decimal.
+    mark.comma = marks.eitherPoint == 0 || (marks.eitherComma > 0 && delimiter == ';');
     mark.doubt = cells(either) +
                  " such as \"1.000\" or \"1,000\" read as decimals or as "
                  "thousands alike; read with decimal " +

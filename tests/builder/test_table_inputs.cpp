@@ -261,6 +261,10 @@ TEST_F(TableInputs, DecimalMarkComesFromTheWholeTable) {
         {"only numbers that read either way", "id;A;B\nm1;1.000;1\nm2;2.500;2\nm3;3.250;4\n", "A B",
          "A\tkept\t\t0\t0\t0\t",
          "warning: {T}: 3 cells such as \"1.000\" or \"1,000\" read as decimals or as thousands "
+         "alike; read with decimal points (\"1,000\" is one thousand)"},
+        {"only numbers that read either way, with commas",
+         "id\tA\tB\nm1\t1,000\t1\nm2\t2,500\t2\nm3\t3,250\t4\n", "A B", "A\tkept\t\t0\t0\t0\t",
+         "warning: {T}: 3 cells such as \"1.000\" or \"1,000\" read as decimals or as thousands "
          "alike; read with decimal commas (\"1.000\" is one thousand)"},
     };
     for (const Case& c : cases) {
