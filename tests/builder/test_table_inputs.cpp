@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,9 +23,11 @@ namespace {
 class TableInputs : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process in the name keeps runs of other checkouts out of each other's way.
         root_ = fs::temp_directory_path() /
                 (std::string("tessaly_inputs_") +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                 std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_);
     }
