@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@ namespace tessaly {
 struct TableReadOptions {
     char delimiter = 0;               // 0: detected
     std::vector<std::string> missing; // more spellings of a missing value
+    std::optional<bool> decimalComma; // the decimal mark, when the whole table was seen
 };
 
 // A cell that is text or infinite, where it is: the first of its kind in its column.
@@ -33,6 +35,7 @@ struct TableChunk {
     std::size_t rows = 0;
     BigVector values;         // rows x columns, row by row; KindOf tells what each cell held
     std::vector<OddCell> odd; // the first text and infinite cell per column, earliest first
+    NumberMarks marks;        // what the chunk's cells tell of the decimal mark
 };
 
 class TableReader {
@@ -61,6 +64,8 @@ public:
     bool Next(TableChunk& chunk);
     // Starts over at the first data row.
     void Rewind();
+    // Starts over, reading numbers with this decimal mark: the one the whole table calls for.
+    void RewindWithDecimalComma(bool comma);
     // The share of the table's bytes read so far, from 0 to 1.
     double Fraction() const;
     // The number of the last line read, counted from 1.
