@@ -4,6 +4,7 @@
 #include "data/file_access.h"
 
 #include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 std::string WithDelimiter(std::string folder) {
@@ -12,8 +13,16 @@ std::string WithDelimiter(std::string folder) {
     return folder;
 }
 
-std::string ChooseSettingsFile(const std::string& executableFolder, bool fileBesideExists,
-                               bool executableFolderWritable, const std::string& userConfigFolder) {
+bool IsInstalledFolder(const std::string& executableFolder, bool sharedDataFolderExists) {
+    return sharedDataFolderExists && executableFolder.ends_with("/bin/");
+}
+
+std::string ChooseSettingsFile(const std::string& executableFolder, bool installed,
+                               bool fileBesideExists, bool executableFolderWritable,
+                               const std::string& userConfigFolder) {
+    if (installed)
+        return userConfigFolder.empty() ? std::string()
+                                        : WithDelimiter(userConfigFolder) + kSettingsFileName;
     if (fileBesideExists || executableFolderWritable || userConfigFolder.empty())
         return executableFolder + kSettingsFileName;
     return WithDelimiter(userConfigFolder) + kSettingsFileName;
@@ -25,7 +34,10 @@ bool IsWritableFolder(const std::string& folder) {
 
 std::string SettingsFileFor(const std::string& executableFolder,
                             const std::string& userConfigFolder) {
-    return ChooseSettingsFile(executableFolder,
+    std::error_code error;
+    const bool sharedData =
+        std::filesystem::is_directory(BundledDataFolders(executableFolder).back(), error);
+    return ChooseSettingsFile(executableFolder, IsInstalledFolder(executableFolder, sharedData),
                               Files().IsFile(executableFolder + kSettingsFileName),
                               IsWritableFolder(executableFolder), userConfigFolder);
 }
