@@ -47,7 +47,6 @@ least --entropy: the same lists, in the same order, as the correlation window sh
                      "[negative]", its lines; each line "%7.3f  -  SYMBOL" as in the window
   --format tsv       a header "kind rank symbol correlation entropy name" and one row per
                      listed descriptor, tab-separated, numbers with 4 decimals
-  --version          the version
   --help             this text
   --version          the program's version
 
@@ -81,10 +80,11 @@ Numbers are read with "." as the decimal point.
 
 Exit status:
   0  success
-  1  the output could not be written (a full disk, a closed pipe); the reason goes to
-     standard error
+  1  the output could not be written (a full disk); the reason goes to standard error
   2  the arguments, the data folder or a symbol are wrong (the reason goes to standard
      error, with the closest symbols for an unknown one in --keep or --pair)
+A reader that stops early (tessaly-query ... | head) ends the program quietly by the signal
+SIGPIPE, as it ends other commands; a shell shows the status 141.
 )";
 
 // Writes text to standard output; a failure is reported and ends the program with status 1.
@@ -214,8 +214,9 @@ int propose(const std::string& folder, std::map<std::string, std::string>& optio
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // A closed pipe is a write failure to report, not a silent end by signal.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A reader that has gone (| head) ends the program quietly, as it ends the usual tools,
+    // even when the caller left SIGPIPE ignored.
+    std::signal(SIGPIPE, SIG_DFL);
     // Scripts read "." whatever the user's locale.
     SetDecimalSeparator('.');
 
