@@ -41,7 +41,7 @@ public:
     QLabel* titleLabel;
     QFrame* introductionPanel;
     QLabel* introductionText;
-    LinkLabel* nciLink;
+    LinkLabel* nciLink; // the page about.txt links to; hidden when it names none
     QGroupBox* matrixGroup;
     QRadioButton* minimumChoice;
     QRadioButton* meanChoice;
@@ -74,7 +74,7 @@ protected:
 private:
     void buildControls();
     void connectLinks();
-    // The introduction and the credit line for the folder "Continue" will read.
+    // The introduction, the credit line and the link for the folder "Continue" will read.
     void describeData();
     void showDataFolder(const std::string& folder);
     void chooseDataFolder();
@@ -100,6 +100,7 @@ private:
     Settings& settings_;
     std::function<void(Dataset)> handOver_;
     std::string givenFolder_;
+    std::string linkAddress_; // the nciLink's page; empty when it is hidden
     bool loading_ = false;
     bool closed_ = false;
     bool placed_ = false;
