@@ -5,7 +5,8 @@
 set -euo pipefail
 man_dir=$1
 bin=$2
-export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
+# Only the usage text matters here, not what Qt leaves allocated in a sanitizer build.
+export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 status=0
 fail() {
