@@ -1,8 +1,8 @@
 # What `cmake --install` puts where (GNU layout): the programs, the bundled data, the menu entry,
-# the icon, the AppStream metadata, the man pages and, for the Debian package, its documents.
+# the icon, the AppStream metadata and the man pages. debian/ packages the same installation.
 include(GNUInstallDirs)
 
-set(TESSALY_APP_ID example.brunnhold.Tessaly)
+set(TESSALY_APP_ID org.tessaly.tessaly)
 set(TESSALY_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
 set(TESSALY_GENERATED ${PROJECT_BINARY_DIR}/packaging)
 # Folders made by the install are 755 whatever the umask, as a package wants them.
@@ -44,34 +44,7 @@ if(TESSALY_GUI)
   add_custom_target(tessaly_icons ALL DEPENDS ${icon_outputs})
 endif()
 
-# Man pages from each program's --help and --version.
-find_program(HELP2MAN help2man REQUIRED)
-set(man_outputs)
-set(man_name_tessaly "browse the correlations between molecular descriptors")
-set(man_name_tessaly-build "build a Tessaly data folder from a descriptor table or molecules")
-set(man_name_tessaly-query "print the correlation lists of a Tessaly data folder")
+# The man pages are written by hand (packaging/man); tests/install checks them against --help.
 foreach(program ${tessaly_programs})
-  set(page ${TESSALY_GENERATED}/man/${program}.1)
-  # The viewer reads its command line before it needs a display or leak-free Qt.
-  add_custom_command(OUTPUT ${page}.gz
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${TESSALY_GENERATED}/man
-    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-            ${HELP2MAN} --no-info --no-discard-stderr --name=${man_name_${program}}
-            --output=${page} $<TARGET_FILE:${program}>
-    COMMAND gzip -9nf ${page}
-    DEPENDS ${program}
-    COMMENT "Writing the man page of ${program}" VERBATIM)
-  list(APPEND man_outputs ${page}.gz)
-  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${TESSALY_PACKAGING}/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-add_custom_target(tessaly_man_pages ALL DEPENDS ${man_outputs})
-
-# Debian wants the licence and the change log beside every package's documents.
-set(tessaly_docdir ${CMAKE_INSTALL_DATADIR}/doc/tessaly)
-add_custom_command(OUTPUT ${TESSALY_GENERATED}/changelog.gz
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${TESSALY_GENERATED}
-  COMMAND gzip -9nc ${TESSALY_PACKAGING}/changelog > ${TESSALY_GENERATED}/changelog.gz
-  DEPENDS ${TESSALY_PACKAGING}/changelog VERBATIM)
-add_custom_target(tessaly_changelog ALL DEPENDS ${TESSALY_GENERATED}/changelog.gz)
-install(FILES ${TESSALY_PACKAGING}/copyright ${TESSALY_GENERATED}/changelog.gz
-        DESTINATION ${tessaly_docdir})

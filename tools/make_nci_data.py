@@ -302,6 +302,10 @@ def main():
         program = "RDKit %s (Descriptors.descList, MQNs, 2D autocorrelations)" % rdBase.rdkitVersion
         subprocess.run([args.build_tool, table, "--out", args.out, "--names", names,
                         "--source-program", program], check=True)
+        # The main window links to the public browser of the database the molecules come from.
+        with open(os.path.join(args.out, "about.txt"), "a", encoding="utf-8") as about:
+            about.write("link = https://cactus.nci.nih.gov/ncidb2.2/\n"
+                        "link text = Link to Enhanced NCI database browser\n")
 
 
 if __name__ == "__main__":

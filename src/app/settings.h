@@ -1,8 +1,8 @@
 #pragma once
 
 // The remembered settings: the data folder and the folders used before it, kept in "Tessaly.ini"
-// beside the executable, or in the user's configuration folder when the program's folder cannot
-// hold it.
+// beside a portable copy, or in the user's configuration folder for an installed copy or when
+// the program's folder cannot hold it (see settings_location.h).
 
 #include <string>
 #include <vector>

@@ -5,12 +5,21 @@
 #include "data/file_access.h"
 
 #include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 namespace tessaly {
 
-std::string ChooseSettingsFile(const std::string& executableFolder, bool fileBesideExists,
-                               bool executableFolderWritable, const std::string& userConfigFolder) {
+bool IsInstalledFolder(const std::string& executableFolder, bool sharedDataFolderExists) {
+    return sharedDataFolderExists && executableFolder.ends_with("/bin/");
+}
+
+std::string ChooseSettingsFile(const std::string& executableFolder, bool installed,
+                               bool fileBesideExists, bool executableFolderWritable,
+                               const std::string& userConfigFolder) {
+    if (installed)
+        return userConfigFolder.empty() ? std::string()
+                                        : WithDelimiter(userConfigFolder) + kSettingsFileName;
     if (fileBesideExists || executableFolderWritable || userConfigFolder.empty())
         return executableFolder + kSettingsFileName;
     return WithDelimiter(userConfigFolder) + kSettingsFileName;
@@ -22,7 +31,10 @@ bool IsWritableFolder(const std::string& folder) {
 
 std::string SettingsFileFor(const std::string& executableFolder,
                             const std::string& userConfigFolder) {
-    return ChooseSettingsFile(executableFolder,
+    std::error_code error;
+    const bool sharedData =
+        std::filesystem::is_directory(BundledDataFolders(executableFolder).back(), error);
+    return ChooseSettingsFile(executableFolder, IsInstalledFolder(executableFolder, sharedData),
                               Files().IsFile(executableFolder + kSettingsFileName),
                               IsWritableFolder(executableFolder), userConfigFolder);
 }

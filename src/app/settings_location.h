@@ -12,11 +12,19 @@ namespace tessaly {
 inline constexpr const char* kSettingsFileName = "Tessaly.ini";
 
 
-// The settings file: beside the executable when it exists there or that folder is writable (a
-// portable copy behaves as it always did), else in the user's configuration folder.
-// executableFolder ends with "/"; userConfigFolder may or may not.
-std::string ChooseSettingsFile(const std::string& executableFolder, bool fileBesideExists,
-                               bool executableFolderWritable, const std::string& userConfigFolder);
+// An installed copy: its executable in the "bin" folder of a prefix that holds the shared data
+// folder ("../share/tessaly/data" from there). executableFolder ends with "/".
+bool IsInstalledFolder(const std::string& executableFolder, bool sharedDataFolderExists);
+
+// The settings file. An installed copy keeps it in the user's configuration folder, whoever
+// runs it: a file beside it would be every user's, written by whoever may write there (root).
+// A portable copy keeps it beside the executable when it exists there or that folder is
+// writable, else in the user's configuration folder too. executableFolder ends with "/";
+// userConfigFolder may or may not. Empty for an installed copy when no configuration folder is
+// known: there is then no settings file.
+std::string ChooseSettingsFile(const std::string& executableFolder, bool installed,
+                               bool fileBesideExists, bool executableFolderWritable,
+                               const std::string& userConfigFolder);
 
 // ChooseSettingsFile on the real file system.
 std::string SettingsFileFor(const std::string& executableFolder,

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include <filesystem>
+
 namespace tessaly {
 
 namespace {
@@ -106,6 +108,24 @@ std::map<std::string, std::string> ReadNames(const std::string& path) {
     if (!ReadWhole(*reader, text, kLargestNamesFile))
         throw TessalyError(path + ": the names file cannot be read");
     return ParseNames(text.View(), path);
+}
+
+std::string NamesFileBeside(const std::string& table) {
+    std::filesystem::path path(table);
+    path.replace_extension(".names.tsv");
+    return path.string();
+}
+
+std::string NamesText(const std::map<std::string, std::string>& names) {
+    std::string text;
+    for (const auto& [symbol, name] : names) {
+        std::string line = symbol + '\t' + name;
+        for (std::size_t c = symbol.size() + 1; c < line.size(); ++c)
+            if (line[c] == '\t' || line[c] == '\r' || line[c] == '\n')
+                line[c] = ' ';
+        text += line + '\n';
+    }
+    return text;
 }
 
 } // namespace tessaly

@@ -24,4 +24,14 @@ std::map<std::string, std::string> ParseNames(std::string_view text, const std::
 // TessalyError when it is something else or cannot be read.
 std::map<std::string, std::string> ReadNames(const std::string& path);
 
+// The names file that goes with a descriptor table: "descriptors.names.tsv" beside
+// "descriptors.tsv" (the table's last extension replaced; added to a name without one).
+// tessaly-build --write-table writes it, and a build from the table reads it unless --names
+// names another.
+std::string NamesFileBeside(const std::string& table);
+
+// "symbol TAB full name" lines, in the map's order; tabs and line ends inside a name become
+// blanks, so ParseNames reads back the same names.
+std::string NamesText(const std::map<std::string, std::string>& names);
+
 } // namespace tessaly

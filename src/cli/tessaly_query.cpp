@@ -9,8 +9,9 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
-    // A closed pipe is a write failure to report, not a silent end by signal.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A reader that has gone (| head) ends the program quietly, as it ends the usual tools,
+    // even when the caller left SIGPIPE ignored.
+    std::signal(SIGPIPE, SIG_DFL);
     // Scripts read "." whatever the user's locale.
     tessaly::SetDecimalSeparator('.');
     return tessaly::RunQueryCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout,

@@ -116,6 +116,27 @@ std::string CreditLine(const AboutFile& about) {
     return "Descriptors calculated with " + program + ".";
 }
 
+std::optional<DataFolderLink> LinkOf(const AboutFile& about) {
+    const std::string address = about.Value("link");
+    const std::size_t schemeEnd = address.find("://");
+    if (schemeEnd == std::string::npos)
+        return std::nullopt;
+    std::string scheme = address.substr(0, schemeEnd);
+    for (char& c : scheme)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (scheme != "http" && scheme != "https")
+        return std::nullopt;
+    const std::string_view rest = std::string_view(address).substr(scheme.size() + 3);
+    const std::size_t hostEnd = rest.find_first_of("/?#");
+    if (rest.substr(0, hostEnd).empty())
+        return std::nullopt;
+    for (const char c : rest)
+        if (static_cast<unsigned char>(c) <= ' ' || c == '\x7f' || c == '\\')
+            return std::nullopt;
+    const std::string caption = about.Value("link text");
+    return DataFolderLink{caption.empty() ? kDefaultLinkCaption : caption, address};
+}
+
 DataFolderDescription DescribeDataFolder(const std::string& folder) {
     std::string name = folder;
     while (name.size() > 1 && name.back() == '/')
@@ -125,9 +146,9 @@ DataFolderDescription DescribeDataFolder(const std::string& folder) {
     if (!Files().IsFile(folder + kDescriptorListFile))
         return {"No data was found in the folder \"" + name +
                     "\": press \"Continue\" to choose the data folder.",
-                "No data folder has been chosen yet."};
+                "No data folder has been chosen yet.", std::nullopt};
     const AboutFile about = ReadAboutFile(folder);
-    return {IntroductionText(about, name), CreditLine(about)};
+    return {IntroductionText(about, name), CreditLine(about), LinkOf(about)};
 }
 
 } // namespace tessaly

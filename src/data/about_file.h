@@ -3,13 +3,11 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tessaly {
-
-// The public NCI/CADD Group's browser of the NCI database, which the main window links to.
-inline constexpr const char* kNciBrowserUrl = "https://cactus.nci.nih.gov/ncidb2.2/";
 
 // The "key = value" lines of about.txt. Lines starting with # and lines without " = " are
 // skipped; unknown keys are kept; blanks around keys and values are trimmed.
@@ -39,12 +37,27 @@ std::string IntroductionText(const AboutFile& about, const std::string& folderNa
 // The credit line under the links: the descriptor program of the data, as about.txt names it.
 std::string CreditLine(const AboutFile& about);
 
-// What the main window says about the data folder it will load: the introduction and the
-// credit line. A folder without a descriptor list is named as such, since "Continue" will ask
-// for another one.
+// The web page about.txt links to ("link = https://..."), with the caption the main window
+// shows for it ("link text = ...", by default kDefaultLinkCaption).
+struct DataFolderLink {
+    std::string caption;
+    std::string address;
+};
+inline constexpr const char* kDefaultLinkCaption = "Link to the source of the molecules";
+
+// The link of about.txt when it is a web address: "http://" or "https://" (any case), a host,
+// and no blanks, control characters or backslashes. Anything else (a file, a program, another
+// scheme) gives none: a data folder from elsewhere must not make a click open a local file or
+// start a program.
+std::optional<DataFolderLink> LinkOf(const AboutFile& about);
+
+// What the main window says about the data folder it will load: the introduction, the credit
+// line and the link, if any. A folder without a descriptor list is named as such, since
+// "Continue" will ask for another one.
 struct DataFolderDescription {
     std::string introduction;
     std::string credit;
+    std::optional<DataFolderLink> link;
 };
 DataFolderDescription DescribeDataFolder(const std::string& folder);
 

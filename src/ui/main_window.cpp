@@ -63,9 +63,9 @@ QLabel* picture(QWidget* parent, const QRect& geometry) {
     return image;
 }
 
-void openPage(const char* address) {
+void openPage(const std::string& address) {
     // A page that cannot be opened is not reported: the window stays as it is.
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(address)));
+    QDesktopServices::openUrl(QUrl(QString::fromUtf8(address), QUrl::StrictMode));
 }
 
 // The room the group box's frame and caption take: its client area starts here.
@@ -229,7 +229,10 @@ void MainWindow::connectLinks() {
     connect(nciLink, &LinkLabel::MouseLeave, this, [this] { restoreLinkColour(nciLink, kBlack); });
     for (LinkLabel* link : {makerCredit, makerHomeLink, descriptorSoftwareLink})
         connect(link, &LinkLabel::Click, this, [this] { showAbout(); });
-    connect(nciLink, &LinkLabel::Click, this, [] { openPage(Links::kNciBrowser); });
+    connect(nciLink, &LinkLabel::Click, this, [this] {
+        if (!linkAddress_.empty())
+            openPage(linkAddress_);
+    });
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -263,6 +266,14 @@ void MainWindow::describeData() {
         descriptorSoftwareLink->setToolTip(QString());
     }
     descriptorSoftwareLink->move((linksPanel->width() - descriptorSoftwareLink->width()) / 2, 40);
+
+    linkAddress_ = description.link ? description.link->address : std::string();
+    nciLink->setVisible(description.link.has_value());
+    if (description.link) {
+        nciLink->setText(nciLink->fontMetrics().elidedText(ToDisplay(description.link->caption),
+                                                           Qt::ElideRight, nciLink->width()));
+        nciLink->setToolTip(ToDisplay(description.link->address));
+    }
 }
 
 void MainWindow::showDataFolder(const std::string& folder) {

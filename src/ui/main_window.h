@@ -43,7 +43,7 @@ public:
     QLabel* titleLabel = nullptr;
     QFrame* introductionPanel = nullptr;
     QLabel* introductionText = nullptr;
-    LinkLabel* nciLink = nullptr;
+    LinkLabel* nciLink = nullptr; // the page about.txt links to; hidden when it names none
     QGroupBox* matrixGroup = nullptr;
     QRadioButton* minimumChoice = nullptr;
     QRadioButton* meanChoice = nullptr;
@@ -76,7 +76,7 @@ protected:
 private:
     void buildControls();
     void connectLinks();
-    // The introduction and the credit line for the folder "Continue" will read.
+    // The introduction, the credit line and the link for the folder "Continue" will read.
     void describeData();
     void showDataFolder(const std::string& folder);
     void chooseDataFolder();
@@ -102,6 +102,7 @@ private:
     Settings& settings_;
     std::function<void(DataFolder)> handOver_;
     std::string givenFolder_;
+    std::string linkAddress_; // the nciLink's page; empty when it is hidden
     bool loading_ = false;
     bool closed_ = false;
     bool placed_ = false;

@@ -30,13 +30,11 @@ protected:
 
     void SetUp() override {
         std::filesystem::create_directories(bin());
+        std::filesystem::create_directories(root.folder() + "usr/share/tessaly/data");
         start();
     }
-    // Start-up with the program's folder closed to the user (told so: root may write anywhere).
-    void start() {
-        const bool beside = Files().IsFile(bin() + kSettingsFileName);
-        settings.emplace(bin(), ChooseSettingsFile(bin(), beside, false, configFolder()));
-    }
+    // Start-up on the real file system; the program's folder is writable, as it is for root.
+    void start() { settings.emplace(bin(), SettingsFileFor(bin(), configFolder())); }
     LoadOutcome load(RecordingView& v) { return LoadData(*settings, v, givenFolder); }
     static void writeData(const TempDir& dir, const std::string& sub, int n) {
         dir.write(sub + "properties.txt", DescriptorListText(n));
@@ -100,6 +98,22 @@ TEST_F(InstalledLoad, CommandLineFolderIsReadFirstAndGivesWayToAPickedOne) {
     EXPECT_EQ(view.data->folder, picked.folder());
     EXPECT_EQ(view.data->Count(), 5);
     EXPECT_TRUE(givenFolder.empty());
+}
+
+TEST_F(InstalledLoad, SettingsFileBesideTheProgramIsNeitherReadNorWritten) {
+    // Left there by an earlier version run as root: it would be every user's settings.
+    root.write("usr/bin/Tessaly.ini", "[WIN]\r\nDataFolder=/root/data/\r\n");
+    writeData(root, "usr/share/tessaly/data/", 3);
+    start();
+    EXPECT_EQ(settings->configFile, configFolder() + "/Tessaly.ini");
+    EXPECT_EQ(load(view), LoadOutcome::HandedOver);
+    EXPECT_EQ(view.dataset->folder, root.folder() + "usr/share/tessaly/data/");
+
+    TempDir picked;
+    writeData(picked, "", 4);
+    ChangeDataFolder(*settings, view, picked.folder(), givenFolder);
+    EXPECT_EQ(root.read("usr/bin/Tessaly.ini"), "[WIN]\r\nDataFolder=/root/data/\r\n");
+    EXPECT_NE(home.read(".config/Tessaly/Tessaly.ini").find(picked.folder()), std::string::npos);
 }
 
 } // namespace

@@ -7,24 +7,40 @@
 
 using namespace tessaly;
 
-TEST(SettingsLocation, BesideTheExecutableUnlessThatFolderIsClosedToTheUser) {
+TEST(SettingsLocation, BesideAPortableCopyUnlessThatFolderIsClosedToTheUser) {
     const struct {
+        bool installed;
         bool fileBeside;
         bool writable;
         std::string configFolder;
         std::string expected;
     } cases[] = {
-        {false, true, "/home/u/.config/Tessaly", "/opt/t/Tessaly.ini"}, // portable copy
-        {true, false, "/home/u/.config/Tessaly", "/opt/t/Tessaly.ini"}, // a file put there
-        {true, true, "/home/u/.config/Tessaly", "/opt/t/Tessaly.ini"},
-        {false, false, "/home/u/.config/Tessaly", "/home/u/.config/Tessaly/Tessaly.ini"},
-        {false, false, "/home/u/.config/Tessaly/", "/home/u/.config/Tessaly/Tessaly.ini"},
-        {false, false, "", "/opt/t/Tessaly.ini"}, // no configuration folder known
+        {false, false, true, "/home/u/.config/Tessaly", "/opt/t/Tessaly.ini"}, // portable copy
+        {false, true, false, "/home/u/.config/Tessaly", "/opt/t/Tessaly.ini"}, // a file put there
+        {false, true, true, "/home/u/.config/Tessaly", "/opt/t/Tessaly.ini"},
+        {false, false, false, "/home/u/.config/Tessaly", "/home/u/.config/Tessaly/Tessaly.ini"},
+        {false, false, false, "/home/u/.config/Tessaly/", "/home/u/.config/Tessaly/Tessaly.ini"},
+        {false, false, false, "", "/opt/t/Tessaly.ini"}, // no configuration folder known
+        // Installed: the user's folder whatever lies beside the program and whoever runs it.
+        {true, false, true, "/root/.config/Tessaly", "/root/.config/Tessaly/Tessaly.ini"},
+        {true, true, true, "/home/u/.config/Tessaly", "/home/u/.config/Tessaly/Tessaly.ini"},
+        {true, false, false, "/home/u/.config/Tessaly/", "/home/u/.config/Tessaly/Tessaly.ini"},
+        {true, true, true, "", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ChooseSettingsFile("/opt/t/", c.fileBeside, c.writable, c.configFolder),
-                  c.expected)
-            << c.fileBeside << c.writable << c.configFolder;
+        EXPECT_EQ(
+            ChooseSettingsFile("/opt/t/", c.installed, c.fileBeside, c.writable, c.configFolder),
+            c.expected)
+            << c.installed << c.fileBeside << c.writable << c.configFolder;
+}
+
+TEST(SettingsLocation, InstalledMeansABinFolderBesideTheSharedData) {
+    EXPECT_TRUE(IsInstalledFolder("/usr/bin/", true));
+    EXPECT_TRUE(IsInstalledFolder("/usr/local/bin/", true));
+    EXPECT_FALSE(IsInstalledFolder("/usr/bin/", false));
+    // A build folder or an unpacked copy keeps its settings beside it.
+    EXPECT_FALSE(IsInstalledFolder("/home/u/tessaly/build/dev/", true));
+    EXPECT_FALSE(IsInstalledFolder("/home/u/tessaly-0.1.0/", true));
 }
 
 TEST(SettingsLocation, RealFileSystemAsksTheExecutableFolder) {
@@ -34,6 +50,11 @@ TEST(SettingsLocation, RealFileSystemAsksTheExecutableFolder) {
     const std::string closed = exe.folder() + "absent/";
     EXPECT_FALSE(IsWritableFolder(closed));
     EXPECT_EQ(SettingsFileFor(closed, "/cfg"), "/cfg/Tessaly.ini");
+
+    // Installed: a writable bin folder (root's) beside share/tessaly/data still is not used.
+    exe.write("usr/share/tessaly/data/properties.txt", "");
+    exe.write("usr/bin/Tessaly.ini", "");
+    EXPECT_EQ(SettingsFileFor(exe.folder() + "usr/bin/", "/cfg"), "/cfg/Tessaly.ini");
 }
 
 TEST(SettingsLocation, BundledDataBesideTheProgramThenInTheSharedFolder) {

@@ -76,6 +76,43 @@ TEST(AboutFile, TheBundledFolderDescribesItself) {
     EXPECT_EQ(about.Value("molecules"), "4993");
     EXPECT_EQ(about.Value("descriptors"), "427");
     EXPECT_NE(about.Value("program").find("RDKit"), std::string::npos);
+    const std::optional<DataFolderLink> link = LinkOf(about);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->caption, "Link to Enhanced NCI database browser");
+    EXPECT_EQ(link->address, "https://cactus.nci.nih.gov/ncidb2.2/");
+}
+
+TEST(AboutFile, OnlyAWebAddressIsALink) {
+    const struct {
+        const char* text;
+        const char* address; // nullptr: no link
+    } cases[] = {
+        {"link = https://example.org/mols?id=3#top\n", "https://example.org/mols?id=3#top"},
+        {"link = HTTP://example.org\n", "HTTP://example.org"},
+        {"program = Calc\n", nullptr}, // none named
+        {"link = \n", nullptr},
+        {"link = file:///etc/passwd\n", nullptr},
+        {"link = /usr/bin/xterm\n", nullptr},
+        {"link = javascript:alert(1)\n", nullptr},
+        {"link = ftp://example.org/\n", nullptr},
+        {"link = https:///etc/passwd\n", nullptr}, // no host
+        {"link = http\n", nullptr},
+        {"link = https://example.org/a b\n", nullptr},
+        {"link = https://example.org\\..\\x\n", nullptr},
+        {"link = https://example.org/\x01\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<DataFolderLink> link = LinkOf(ParseAboutText(c.text));
+        if (!c.address) {
+            EXPECT_FALSE(link) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(link) << c.text;
+        EXPECT_EQ(link->address, c.address);
+        EXPECT_EQ(link->caption, kDefaultLinkCaption);
+    }
+    EXPECT_EQ(LinkOf(ParseAboutText("link = https://a.org/\nlink text = Browse them\n"))->caption,
+              "Browse them");
 }
 
 TEST(DescribeDataFolder, FolderWithoutDataWithoutDescriptionAndWithOne) {
@@ -92,6 +129,9 @@ TEST(DescribeDataFolder, FolderWithoutDataWithoutDescriptionAndWithOne) {
     const DataFolderDescription described = DescribeDataFolder(folder);
     EXPECT_EQ(described.introduction.rfind("12 molecules", 0), 0u);
     EXPECT_EQ(described.credit, "Descriptors calculated with Calc 1.0.");
+    EXPECT_FALSE(described.link);
+    dir.write("nci/about.txt", "link = https://example.org/\n");
+    EXPECT_EQ(DescribeDataFolder(folder).link->address, "https://example.org/");
 }
 
 TEST(AboutFile, FifoIsNoDescriptionAndDoesNotBlock) {

@@ -25,7 +25,7 @@ expect() { # expect WHAT ACTUAL EXPECTED
 
 for program in tessaly tessaly-build tessaly-query; do
     expect "$program --version" "$("$bin/$program" --version)" "$program $version"
-    [ -s "$share/man/man1/$program.1.gz" ] || fail "no man page for $program"
+    [ -s "$share/man/man1/$program.1" ] || fail "no man page for $program"
 done
 
 out=$("$bin/tessaly-query" --data "$share/tessaly/data" --matrix mean --descriptor MolWt --pos 0.99)

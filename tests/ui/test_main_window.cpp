@@ -292,6 +292,15 @@ private slots:
     }
 
     void linksOpenTheirPages() {
+        writeData(3);
+        exe->write("data/about.txt", "link = https://example.org/molecules?set=1\n"
+                                     "link text = Link to the molecules\n");
+        main()->hide();
+        main()->show();
+        QVERIFY(main()->nciLink->isVisible());
+        QCOMPARE(main()->nciLink->text(), QString("Link to the molecules"));
+        QCOMPARE(main()->nciLink->toolTip(), QString("https://example.org/molecules?set=1"));
+
         PageRecorder browser;
         QDesktopServices::setUrlHandler("https", &browser, "open");
         QDesktopServices::setUrlHandler("http", &browser, "open");
@@ -302,9 +311,8 @@ private slots:
         QDesktopServices::unsetUrlHandler("https");
         QDesktopServices::unsetUrlHandler("http");
 
-        // Only the NCI browser has a real page; the other three open the About box.
-        QCOMPARE(browser.opened, QList<QUrl>{QUrl(Links::kNciBrowser)});
-        QCOMPARE(QUrl(Links::kNciBrowser).scheme(), QString("https"));
+        // Only the data's link has a real page; the other three open the About box.
+        QCOMPARE(browser.opened, QList<QUrl>{QUrl("https://example.org/molecules?set=1")});
         QCOMPARE(answers->abouts.size(), 6);
         QCOMPARE(answers->abouts[0], QString("About Tessaly"));
         const QString about = answers->abouts[1];
@@ -314,6 +322,17 @@ private slots:
         QCOMPARE(answers->abouts[3], about);
         QCOMPARE(answers->abouts[5], about);
         QVERIFY(main()->isVisible());
+
+        // A folder that names no web address gets no link, and its click (which the hidden
+        // label cannot receive from the mouse) opens nothing.
+        for (const char* text : {"program = Calc\n", "link = file:///etc/passwd\n"}) {
+            exe->write("data/about.txt", text);
+            main()->hide();
+            main()->show();
+            QVERIFY2(!main()->nciLink->isVisible(), text);
+            emit main()->nciLink->Click();
+        }
+        QCOMPARE(browser.opened.size(), 1);
     }
 
     void loadsDataBesideTheExecutableWithoutQuestions() {
