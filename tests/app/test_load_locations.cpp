@@ -107,7 +107,7 @@ TEST_F(InstalledLoad, SettingsFileBesideTheProgramIsNeitherReadNorWritten) {
     start();
     EXPECT_EQ(settings->configFile, configFolder() + "/Tessaly.ini");
     EXPECT_EQ(load(view), LoadOutcome::HandedOver);
-    EXPECT_EQ(view.dataset->folder, root.folder() + "usr/share/tessaly/data/");
+    EXPECT_EQ(view.data->folder, root.folder() + "usr/share/tessaly/data/");
 
     TempDir picked;
     writeData(picked, "", 4);
