@@ -8,6 +8,7 @@
 #include "data/text_fields.h"
 #include "data/text_lines.h"
 
+#include <optional>
 #include <unordered_map>
 
 namespace tessaly {
@@ -104,12 +105,19 @@ ChosenSet ReadChosenSet(const DataFolder& data, std::string_view text) {
     const SymbolIndex symbols(data);
     ChosenSet set;
     LineCursor lines(StripByteOrderMark(text));
-    const bool table = !lines.AtEnd() && LineCursor(lines).Next() == kTableHeader;
-    if (table)
-        lines.Next();
-    for (std::size_t line = table ? 2 : 1; !lines.AtEnd(); ++line) {
+    // Comment lines ("#", the header naming where a file came from) are skipped anywhere; the
+    // first other line tells a table from a list of symbols.
+    std::optional<bool> table;
+    for (std::size_t line = 1; !lines.AtEnd(); ++line) {
         const std::string_view content = lines.Next();
-        if (table)
+        if (!content.empty() && content.front() == '#')
+            continue;
+        if (!table) {
+            table = content == kTableHeader;
+            if (*table)
+                continue;
+        }
+        if (*table)
             ReadTableRow(Split(content, "\t"), line, symbols, set);
         else if (const std::string symbol = Trimmed(content); !symbol.empty())
             set.Add(symbols.Find(symbol, line));

@@ -19,9 +19,10 @@ std::string ChosenSetLines(const DataFolder& data, const ChosenSet& set);
 // redundancy, or "low-entropy"), numbers with 4 decimals, as tessaly-query --propose prints.
 std::string ChosenSetTable(const DataFolder& data, const ChosenSet& set);
 
-// Either text back into a set of folder's descriptors: a text opening with the table's header
-// is a table, any other one symbol per line (blank lines skipped, repeats counted once). Throws
-// TessalyError naming an unknown symbol or a table row that cannot be read.
+// Either text back into a set of folder's descriptors, lines opening with "#" skipped: a text
+// whose first other line is the table's header is a table, any other one symbol per line (blank
+// lines skipped, repeats counted once). Throws TessalyError naming an unknown symbol or a table row
+// that cannot be read.
 ChosenSet ReadChosenSet(const DataFolder& data, std::string_view text);
 
 } // namespace tessaly

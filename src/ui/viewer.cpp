@@ -24,6 +24,8 @@ Viewer::Viewer(Settings& settings) {
     heatmap_ = std::make_unique<HeatmapWindow>();
 
     main_->SetHandOver([this](DataFolder data) {
+        // The set lets go of the folder before it is replaced in place.
+        chosenSet_->LeaveDataFolder();
         correlation_->Open(std::move(data));
         chosenSet_->SetDataFolder(&correlation_->CurrentFolder());
     });

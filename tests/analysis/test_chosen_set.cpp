@@ -95,6 +95,18 @@ TEST_F(ChosenSetTest, LinesAreReadByTheDataFileRules) {
                                               "C\r\n\r\n  A \rC\nF");
     EXPECT_EQ(members(set), (std::vector<std::string>{"C", "A", "F"}));
     EXPECT_TRUE(ReadChosenSet(data, "").members.empty());
+
+    // Comment lines, before a table's header too, are skipped; line numbers stay the file's.
+    const ChosenSet table =
+        ReadChosenSet(data, "# folder x\n# date y\nstatus\tsymbol\tentropy\tpartner\tredundancy\n"
+                            "pinned\tB\t0.8000\t\t\n# a note\nkept\tA\t0.9500\t\t\n");
+    EXPECT_EQ(members(table), (std::vector<std::string>{"B*", "A"}));
+    try {
+        ReadChosenSet(data, "# one\n# two\nA\nZ\n");
+        ADD_FAILURE() << "no failure";
+    } catch (const TessalyError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unknown descriptor \"Z\" in line 4");
+    }
 }
 
 TEST_F(ChosenSetTest, UnreadableTextsNameTheirLine) {

@@ -31,7 +31,9 @@ class TestHeatmap : public QObject {
     void showSet(std::initializer_list<std::int32_t> members) {
         for (std::int32_t d : members)
             run_.viewer->chosenSetWindow().AddDescriptor(d);
-        QTest::mouseClick(run_.viewer->chosenSetWindow().heatmapButton, Qt::LeftButton);
+        QTest::mouseClick(
+            run_.viewer->chosenSetWindow().findChild<QPushButton*>(QStringLiteral("heatmap")),
+            Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(heatmap()));
     }
 

@@ -10,8 +10,10 @@
 #include "ui/viewer.h"
 #include "widget_driver.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -22,6 +24,12 @@ struct ViewerFixture {
     TempDir exe;
     Settings settings{exe.folder()};
     std::unique_ptr<Viewer> viewer;
+
+    // Forgets what a run before kept in the (test) data location: the chosen sets.
+    static void ForgetKeptSets() {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    }
+    ~ViewerFixture() { ForgetKeptSets(); }
 
     void Create() {
         QuietOffscreenWarnings();
