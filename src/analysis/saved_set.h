@@ -15,7 +15,7 @@
 namespace tessaly {
 
 // The correlation window's choices, as the texts of its boxes' items.
-struct CorrelationChoices {
+struct CorrelationWindowChoices {
     std::string descriptor;                // symbol; empty when not kept
     std::array<std::string, 4> thresholds; // positive, uncorrelated, negative, entropy
 };
@@ -24,7 +24,7 @@ struct SavedSet {
     ChosenSet set;
     float markAt = 0.90f;    // members at or above it are marked; the proposal's maximum
     float minEntropy = 0.0f; // the proposal's minimum entropy
-    CorrelationChoices choices;
+    CorrelationWindowChoices choices;
 };
 
 // The file that keeps the folder's set, relative to the user's data folder: one per absolute

@@ -6,6 +6,7 @@
 // room.
 
 #include "analysis/detail_report.h"
+#include "analysis/saved_set.h"
 #include "analysis/selection.h"
 #include "data/data_folder.h"
 #include "ui/growing_layout.h"
@@ -65,12 +66,19 @@ public:
     // Copy and save of a list (its context menu).
     ResultListActions* ListActions(ResultKind kind) const;
 
+    // The descriptor and thresholds chosen, as their items' texts.
+    CorrelationWindowChoices Choices() const;
+    // Chooses those items that the boxes hold, as the user would, and recomputes the lists.
+    void ApplyChoices(const CorrelationWindowChoices& choices);
+
 signals:
     // A result line was chosen (double-click, or Return or Space): the report on its
     // descriptor, and the screen point the card goes beside (the pointer, or the line).
     void DetailRequested(const DetailReport& report, const QPoint& near);
     // The window closed (by "Back" or its title bar); it is hidden, not destroyed.
     void Closed();
+    // The user chose another descriptor or threshold.
+    void ChoicesChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -27,8 +27,13 @@ Viewer::Viewer(Settings& settings) {
         // The set lets go of the folder before it is replaced in place.
         chosenSet_->LeaveDataFolder();
         correlation_->Open(std::move(data));
-        chosenSet_->SetDataFolder(&correlation_->CurrentFolder());
+        // The choices kept with a folder come back when the run first reads it; a load again
+        // starts from the defaults.
+        if (chosenSet_->SetDataFolder(&correlation_->CurrentFolder()))
+            correlation_->ApplyChoices(chosenSet_->SavedCorrelationChoices());
     });
+    QObject::connect(correlation_.get(), &CorrelationWindow::ChoicesChanged, chosenSet_.get(),
+                     [this] { chosenSet_->KeepCorrelationChoices(correlation_->Choices()); });
     QObject::connect(correlation_.get(), &CorrelationWindow::DetailRequested, card_.get(),
                      [this](const DetailReport& report, const QPoint& near) {
                          card_->ShowBeside(report, near);

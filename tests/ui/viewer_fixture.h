@@ -33,6 +33,9 @@ struct ViewerFixture {
 
     void Create() {
         QuietOffscreenWarnings();
+        if (!created_)
+            ForgetKeptSets();
+        created_ = true;
         viewer = std::make_unique<Viewer>(settings);
     }
     // "Continue" on the main window, with the matrix of the given radio button checked: the
@@ -48,6 +51,9 @@ struct ViewerFixture {
         viewer->Correlation().hide();
         viewer->Main().hide();
     }
+
+private:
+    bool created_ = false;
 };
 
 } // namespace tessaly
