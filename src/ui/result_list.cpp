@@ -15,7 +15,7 @@ constexpr int kCountHeight = 14;
 }
 
 ResultListBox::ResultListBox(QWidget* parent) : QListWidget(parent) {
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSortingEnabled(false);
     // Every line has the same size, which spares measuring thousands of lines on a refill; the
     // first line carries the widest line's width (see SetLines).
@@ -36,8 +36,18 @@ ResultListBox::ResultListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 int ResultListBox::SelectedRow() const {
-    const QModelIndexList selected = selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? -1 : selected.first().row();
+    if (currentIndex().isValid() && selectionModel()->isSelected(currentIndex()))
+        return currentIndex().row();
+    const QList<int> rows = SelectedRows();
+    return rows.isEmpty() ? -1 : rows.first();
+}
+
+QList<int> ResultListBox::SelectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void ResultListBox::SetLines(const QStringList& lines, int widestRow) {

@@ -9,7 +9,8 @@ class QLabel;
 
 namespace tessaly {
 
-// A result list box: unsorted, one selected line at most. A left double-click on a line, or
+// A result list box: unsorted; a click selects one line, Ctrl and Shift with it several (for
+// adding them to the chosen set at once). A left double-click on a line, or
 // Return, Enter or Space on the current line, chooses that line; a double-click below the last
 // line chooses nothing and changes nothing. Every line is as wide as the widest one, so a long
 // line is read in full by scrolling or by widening the box. A small count line sits in the box's
@@ -19,8 +20,10 @@ class ResultListBox : public QListWidget {
 public:
     explicit ResultListBox(QWidget* parent = nullptr);
 
-    // The selected row, or -1 when no line is selected.
+    // The selected row (the current one when it is selected), or -1 when no line is selected.
     int SelectedRow() const;
+    // Every selected row, top to bottom.
+    QList<int> SelectedRows() const;
     // Replaces the lines. widestRow, when known, is the line with the widest text; otherwise
     // every line is measured.
     void SetLines(const QStringList& lines, int widestRow = -1);

@@ -55,7 +55,8 @@ void Viewer::wireChosenSet() {
         set->show();
         set->raise();
     });
-    QObject::connect(actions, &AddToSetActions::AddRequested, set, &ChosenSetWindow::AddDescriptor);
+    QObject::connect(actions, &AddToSetActions::AddRequested, set,
+                     &ChosenSetWindow::AddDescriptors);
     QObject::connect(set, &ChosenSetWindow::AddCurrentRequested, set, [this, set] {
         set->AddDescriptor(correlation_->descriptorChoice->currentIndex());
     });

@@ -105,17 +105,20 @@ TEST_F(ChosenSetTest, LinesAreReadByTheDataFileRules) {
         ReadChosenSet(data, "# one\n# two\nA\nZ\n");
         ADD_FAILURE() << "no failure";
     } catch (const TessalyError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unknown descriptor \"Z\" in line 4");
+        EXPECT_EQ(std::string(e.what()),
+                  "Unknown descriptor \"Z\" in line 4\ndid you mean: A, B, C?");
     }
 }
 
 TEST_F(ChosenSetTest, UnreadableTextsNameTheirLine) {
     const std::string header = "status\tsymbol\tentropy\tpartner\tredundancy\n";
     const std::pair<std::string, std::string> cases[] = {
-        {"A\nZ\n", "Unknown descriptor \"Z\" in line 2"},
-        {"A\na\n", "Unknown descriptor \"a\" in line 2"},
-        {header + "kept\tA\t0.9\t\t\ndropped\tB\t0.8\tZ\t0.92\n",
-         "Unknown descriptor \"Z\" in line 3"},
+        // The closest symbols as tessaly-query gives them: equal ignoring case first.
+        {"A\nZ\n", "Unknown descriptor \"Z\" in line 2\ndid you mean: A, B, C?"},
+        {"A\nq\n", "Unknown descriptor \"q\" in line 2\ndid you mean: Q, A, B?"},
+        {"A\nZebra\n", "Unknown descriptor \"Zebra\" in line 2"},
+        {header + "kept\tA\t0.9\t\t\ndropped\tB\t0.8\tZebra\t0.92\n",
+         "Unknown descriptor \"Zebra\" in line 3"},
         {header + "chosen\tA\t0.9\t\t\n", "Line 2 is not a row of the set table"},
         {header + "dropped\tB\t0.8\tA\tmuch\n", "Line 2 is not a row of the set table"},
         {header + "kept\tA\n", "Line 2 is not a row of the set table"},
@@ -128,6 +131,17 @@ TEST_F(ChosenSetTest, UnreadableTextsNameTheirLine) {
             EXPECT_EQ(std::string(e.what()), message);
         }
     }
+}
+
+TEST_F(ChosenSetTest, PastedSymbolsAreReadByLineAndComma) {
+    const SymbolList pasted = ReadSymbolList(data, "# wanted\r\n D, A ,,B\n\nA\tx\n Ax \nQ,Zebra");
+    EXPECT_EQ(pasted.descriptors, (std::vector<std::int32_t>{at("D"), at("A"), at("B"), at("Q")}));
+    EXPECT_EQ(pasted.unknown,
+              (std::vector<std::string>{"Unknown descriptor \"A\tx\" in line 4",
+                                        "Unknown descriptor \"Ax\" in line 5\ndid you mean: A?",
+                                        "Unknown descriptor \"Zebra\" in line 6"}));
+    EXPECT_EQ(UnknownSymbolText(data, "Ax", 7, "/data/set.txt"),
+              "Unknown descriptor \"Ax\" in line 7 (/data/set.txt)\ndid you mean: A?");
 }
 
 TEST_F(ChosenSetTest, CarryOverFollowsTheSymbols) {
