@@ -97,6 +97,16 @@ void ReadTableRow(std::vector<std::string> fields, std::size_t line, const Symbo
 
 } // namespace
 
+std::string ChosenSetFileName(const DataFolder& data) {
+    std::string_view folder(data.folder);
+    while (!folder.empty() && folder.back() == '/')
+        folder.remove_suffix(1);
+    std::string name(folder.substr(folder.find_last_of('/') + 1));
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '\\' || c == ' ' || c == '\t'; }, '_');
+    return (name.empty() ? std::string() : name + "-") + "chosen-set.txt";
+}
+
 std::string ChosenSetLines(const DataFolder& data, const ChosenSet& set) {
     std::string out;
     for (const ChosenMember& member : set.members)

@@ -12,6 +12,9 @@
 
 namespace tessaly {
 
+// "nci-chosen-set.txt": the name a saved set is offered under, after the data folder.
+std::string ChosenSetFileName(const DataFolder& data);
+
 // The members' symbols, one per line, each ending with "\n".
 std::string ChosenSetLines(const DataFolder& data, const ChosenSet& set);
 

@@ -1,5 +1,6 @@
 #include "analysis/chosen_set.h"
 #include "analysis/chosen_set_file.h"
+#include "analysis/file_header.h"
 #include "analysis/proposal_test.h"
 #include "data/data_folder_loader.h"
 #include "data/errors.h"
@@ -142,6 +143,26 @@ TEST_F(ChosenSetTest, PastedSymbolsAreReadByLineAndComma) {
                                         "Unknown descriptor \"Zebra\" in line 6"}));
     EXPECT_EQ(UnknownSymbolText(data, "Ax", 7, "/data/set.txt"),
               "Unknown descriptor \"Ax\" in line 7 (/data/set.txt)\ndid you mean: A?");
+}
+
+TEST_F(ChosenSetTest, SavedFilesSayWhereTheyCameFrom) {
+    FileOrigin origin{"chosen set", "/data/odd\nname/", MatrixName(MatrixKind::Mean), "|r| >= 0.90",
+                      "2026-12-16T19:30:00"};
+    const std::string header = CommentHeader(origin);
+    EXPECT_EQ(header, "# Tessaly chosen set\n# data folder: /data/odd name/\n# matrix: MEAN\n"
+                      "# thresholds: |r| >= 0.90\n# written: 2026-12-16T19:30:00\n");
+    // Read back, the header is skipped in both forms.
+    ChosenSet set = setOf({"D", "A"});
+    EXPECT_EQ(members(ReadChosenSet(data, header + ChosenSetLines(data, set))),
+              (std::vector<std::string>{"D", "A"}));
+    EXPECT_EQ(members(ReadChosenSet(data, header + ChosenSetTable(data, set))),
+              (std::vector<std::string>{"D", "A"}));
+
+    DataFolder named;
+    named.folder = "/home/chem/my data/";
+    EXPECT_EQ(ChosenSetFileName(named), "my_data-chosen-set.txt");
+    named.folder = "";
+    EXPECT_EQ(ChosenSetFileName(named), "chosen-set.txt");
 }
 
 TEST_F(ChosenSetTest, CarryOverFollowsTheSymbols) {

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCompleter>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -534,7 +535,17 @@ private slots:
                               QString::fromStdString(folder.folder() + "missing/x.tsv")};
         actions->saveList->trigger();
         QCOMPARE(run_.prompts.saveSuggestions, QStringList{"X0-negative.tsv"});
-        QCOMPARE(QString::fromStdString(folder.read("negative.tsv")), header + x8 + x7);
+        // Comment lines say where the list came from: folder, matrix, thresholds, date.
+        const QStringList saved =
+            QString::fromStdString(folder.read("negative.tsv")).split('\n').mid(0, 5);
+        QCOMPARE(saved.mid(0, 4),
+                 (QStringList{
+                     "# Tessaly negative list of X0",
+                     "# data folder: " + QString::fromStdString(window()->CurrentFolder().folder),
+                     "# matrix: MEAN", "# thresholds: 2 of 11 pass correlation <= -0.90"}));
+        QVERIFY(QDateTime::fromString(saved[4].mid(11), Qt::ISODate).isValid());
+        QCOMPARE(QString::fromStdString(folder.read("negative.tsv")).section('\n', 5),
+                 header + x8 + x7);
         actions->saveList->trigger(); // cancelled: nothing written, nothing said
         QVERIFY(run_.prompts.errors.isEmpty());
         actions->saveList->trigger();
