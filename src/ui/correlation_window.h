@@ -79,6 +79,8 @@ signals:
     void Closed();
     // The user chose another descriptor or threshold.
     void ChoicesChanged();
+    // A key moved to another line: its report, for a card that is open to follow it.
+    void CurrentLineMoved(const DetailReport& report, const QPoint& near);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -99,7 +101,7 @@ private:
     void recomputeAll();
     void recompute(ResultKind kind);
     void showCount(ResultKind kind);
-    void showDetail(ResultKind kind, int row, bool byKeyboard);
+    void showDetail(ResultKind kind, int row, bool byKeyboard, bool moved = false);
     QComboBox* thresholdChoice(ResultKind kind) const;
     ResultListBox* resultBox(ResultKind kind) const;
 

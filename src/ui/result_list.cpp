@@ -78,10 +78,12 @@ void ResultListBox::SetCount(const QString& count) {
 }
 
 void ResultListBox::mouseDoubleClickEvent(QMouseEvent* event) {
-    // Below the last line there is no line to act on, and the selection stays as it is.
+    // Below the last line the double-click acts on the selected line, which stays selected.
     const QModelIndex line = indexAt(event->position().toPoint());
     if (!line.isValid()) {
         event->accept();
+        if (event->button() == Qt::LeftButton && SelectedRow() >= 0)
+            emit LineChosen(SelectedRow(), false);
         return;
     }
     QListWidget::mouseDoubleClickEvent(event);
@@ -105,7 +107,10 @@ void ResultListBox::keyPressEvent(QKeyEvent* event) {
         emit LineChosen(currentIndex().row(), true);
         return;
     }
+    const int before = currentRow();
     QListWidget::keyPressEvent(event);
+    if (currentRow() != before && currentRow() >= 0)
+        emit CurrentMovedByKey(currentRow());
 }
 
 bool ResultListBox::viewportEvent(QEvent* event) {

@@ -12,9 +12,9 @@ namespace tessaly {
 // A result list box: unsorted; a click selects one line, Ctrl and Shift with it several (for
 // adding them to the chosen set at once). A left double-click on a line, or
 // Return, Enter or Space on the current line, chooses that line; a double-click below the last
-// line chooses nothing and changes nothing. Every line is as wide as the widest one, so a long
-// line is read in full by scrolling or by widening the box. A small count line sits in the box's
-// bottom area, below the lines.
+// line chooses the selected line, if any, and changes no selection. Every line is as wide as the
+// widest one, so a long line is read in full by scrolling or by widening the box. A small count
+// line sits in the box's bottom area, below the lines.
 class ResultListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -36,6 +36,8 @@ signals:
     void LineChosen(int row, bool byKeyboard);
     // Ctrl+C (the platform's copy key) was pressed in the box.
     void CopyRequested();
+    // A key (Up, Down, Page Up...) made another line the current one.
+    void CurrentMovedByKey(int row);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -38,6 +38,12 @@ Viewer::Viewer(Settings& settings) {
                      [this](const DetailReport& report, const QPoint& near) {
                          card_->ShowBeside(report, near);
                      });
+    // With the card open, Up and Down move it along the lines.
+    QObject::connect(correlation_.get(), &CorrelationWindow::CurrentLineMoved, card_.get(),
+                     [this](const DetailReport& report, const QPoint& near) {
+                         if (card_->isVisible())
+                             card_->ShowBeside(report, near);
+                     });
     QObject::connect(correlation_.get(), &CorrelationWindow::Closed, main_.get(), [this] {
         if (card_->isVisible())
             card_->close();
