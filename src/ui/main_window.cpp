@@ -106,6 +106,10 @@ std::optional<QString> FolderDialog::Execute(QWidget* parent) const {
 
 MainWindow::MainWindow(Settings& settings, QWidget* parent) : QWidget(parent), settings_(settings) {
     setWindowTitle(QStringLiteral("Tessaly"));
+    // The question boxes share the title; the window says what it is.
+    setAccessibleName(QStringLiteral("Tessaly main window"));
+    setAccessibleDescription(
+        QStringLiteral("Choose a correlation matrix and press Continue to load the data"));
     setWindowIcon(AppIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -198,6 +202,8 @@ void MainWindow::buildControls() {
 
     leftPicture = picture(this, QRect(8, 432, 56, 60));
     rightPicture = picture(this, QRect(475, 432, 56, 60));
+    leftPicture->setAccessibleName(QStringLiteral("Picture of a molecule"));
+    rightPicture->setAccessibleName(QStringLiteral("Picture of a molecule"));
 
     dataFolderLabel = new QLabel(this);
     dataFolderLabel->setGeometry(12, 498, 423, 20);

@@ -18,6 +18,10 @@ class DialogPrompts : public Prompts {
     static void showMessage(QMessageBox::Icon icon, QWidget* parent, const QString& text) {
         QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
         box.setTextFormat(Qt::PlainText);
+        box.setAccessibleName(QApplication::applicationName() + (icon == QMessageBox::Critical
+                                                                     ? QStringLiteral(" error")
+                                                                     : QStringLiteral(" warning")));
+        box.setAccessibleDescription(text);
         box.exec();
     }
 
@@ -53,6 +57,8 @@ public:
         QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
                         QMessageBox::Yes | QMessageBox::No, parent);
         box.setTextFormat(Qt::PlainText);
+        box.setAccessibleName(QApplication::applicationName() + QStringLiteral(" question"));
+        box.setAccessibleDescription(text);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;

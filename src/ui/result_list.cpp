@@ -75,6 +75,8 @@ void ResultListBox::SetLines(const QStringList& lines, int widestRow) {
 
 void ResultListBox::SetCount(const QString& count) {
     countLabel->setText(count);
+    // The label sits inside the list, where a screen reader does not look for it.
+    setAccessibleDescription(count);
 }
 
 void ResultListBox::mouseDoubleClickEvent(QMouseEvent* event) {

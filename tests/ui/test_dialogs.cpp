@@ -2,6 +2,7 @@
 #include "ui/prompts.h"
 #include "widget_driver.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -89,8 +90,14 @@ private slots:
         QCOMPARE(shown.text, question);
         QCOMPARE(shown.buttons.size(), 2);
 
-        whenTheBoxIsUp(shown, [](QMessageBox* box) { press(box, Qt::Key_Escape); });
+        // Told apart from the main window by a screen reader, though the title is the same.
+        QString name;
+        whenTheBoxIsUp(shown, [&name](QMessageBox* box) {
+            name = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+            press(box, Qt::Key_Escape);
+        });
         QVERIFY(!prompts().AskYesNo(nullptr, question));
+        QCOMPARE(name, QApplication::applicationName() + " question");
 
         whenTheBoxIsUp(shown, [](QMessageBox* box) { press(box, Qt::Key_Return); });
         QVERIFY(prompts().AskYesNo(nullptr, kPath));
