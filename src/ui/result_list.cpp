@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -74,7 +75,8 @@ void ResultListBox::SetLines(const QStringList& lines, int widestRow) {
 }
 
 void ResultListBox::SetCount(const QString& count) {
-    countLabel->setText(count);
+    count_ = count;
+    placeCountLabel();
     // The label sits inside the list, where a screen reader does not look for it.
     setAccessibleDescription(count);
 }
@@ -119,12 +121,24 @@ bool ResultListBox::viewportEvent(QEvent* event) {
     // The viewport shrinks when the horizontal scroll bar comes: the count stays just below it.
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
         placeCountLabel();
+    if (event->type() == QEvent::ToolTip && lineTip_) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex line = indexAt(help->pos());
+        if (line.isValid()) {
+            QToolTip::showText(help->globalPos(),
+                               lineTip_(line.row()) + QLatin1Char('\n') + toolTip(), viewport(),
+                               visualRect(line));
+            return true;
+        }
+    }
     return QListWidget::viewportEvent(event);
 }
 
 void ResultListBox::placeCountLabel() {
     const QRect lines = viewport()->geometry();
     countLabel->setGeometry(lines.left() + 2, lines.bottom() + 1, lines.width() - 2, kCountHeight);
+    countLabel->setText(
+        countLabel->fontMetrics().elidedText(count_, Qt::ElideRight, countLabel->width()));
 }
 
 } // namespace tessaly

@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
 
 namespace tessaly {
@@ -27,8 +29,12 @@ public:
     // Replaces the lines. widestRow, when known, is the line with the widest text; otherwise
     // every line is measured.
     void SetLines(const QStringList& lines, int widestRow = -1);
-    // The count line under the lines.
+    // The count line under the lines, shortened with "..." when the box is too narrow for it
+    // (the tooltip and the accessible description hold it whole).
     void SetCount(const QString& count);
+    // The text a line's tooltip starts with (its whole text, the descriptor's full name),
+    // before the box's own tooltip.
+    void SetLineTip(std::function<QString(int row)> tip) { lineTip_ = std::move(tip); }
     QLabel* countLabel;
 
 signals:
@@ -46,6 +52,9 @@ protected:
 
 private:
     void placeCountLabel();
+
+    QString count_;
+    std::function<QString(int row)> lineTip_;
 };
 
 } // namespace tessaly

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QCompleter>
 #include <QDateTime>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <filesystem>
 #include <memory>
@@ -498,10 +500,36 @@ private slots:
         }
         QVERIFY(ChooseItem(window()->negativeChoice, 0));
         QVERIFY(ChooseItem(window()->entropyChoice, 3));
-        QCOMPARE(window()->negativeList->countLabel->text(),
+        // Too long for the box at its drawn size: shortened so that it fits, whole in the
+        // tooltip and in what a screen reader is told.
+        const auto whole = [](ResultListBox* list) {
+            QLabel* count = list->countLabel;
+            if (count->fontMetrics().horizontalAdvance(count->text()) > count->width())
+                return QString("does not fit: ") + count->text();
+            return list->toolTip().section('\n', 1);
+        };
+        QCOMPARE(whole(window()->negativeList),
                  QString("0 of 11 pass correlation <= -1.00, std. entropy >= 0.3"));
-        QCOMPARE(window()->positiveList->countLabel->text(),
+        QCOMPARE(whole(window()->positiveList),
                  QString("3 of 11 pass correlation >= 0.90, std. entropy >= 0.3"));
+        QCOMPARE(window()->positiveList->accessibleDescription(),
+                 QString("3 of 11 pass correlation >= 0.90, std. entropy >= 0.3"));
+        QVERIFY(window()->positiveList->countLabel->text().startsWith("3 of 11 pass"));
+    }
+
+    // A line's tooltip holds its whole text and the descriptor's full name, then the hint.
+    void aLinesTooltipHoldsItWholeWithTheFullName() {
+        showWindow();
+        ResultListBox* list = window()->positiveList;
+        QVERIFY(list->count() > 0);
+        const QRect line = list->visualRect(list->model()->index(0, 0));
+        QHelpEvent help(QEvent::ToolTip, line.center(),
+                        list->viewport()->mapToGlobal(line.center()));
+        QApplication::sendEvent(list->viewport(), &help);
+        const QString symbol = list->item(0)->text().section(' ', -1);
+        QTRY_COMPARE(QToolTip::text(), list->item(0)->text().trimmed() + "\nFull name of " +
+                                           symbol + "\nDouble Click to see descriptor detail\n" +
+                                           list->countLabel->text());
     }
 
     // Ctrl+C and the menu copy the selected line or every line, as text and as TSV; the whole
