@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -597,8 +598,9 @@ private slots:
         QCOMPARE(shown().folder, first.folder());
     }
 
-    // A folder named on the command line is shown, and offered again once another is chosen.
-    void givenFolderIsShownAndOfferedAfterAChange() {
+    // A folder named on the command line is shown, read for that run only: choosing another
+    // one does not put it among the recent folders.
+    void givenFolderIsShownButNotKeptAmongTheRecentOnes() {
         TempDir given, other;
         main()->SetGivenFolder(given.folder());
         main()->hide();
@@ -607,7 +609,8 @@ private slots:
         answers->folders = {q(other.folder())};
         QTest::mouseClick(main()->dataFolderButton, Qt::LeftButton);
         QCOMPARE(main()->dataFolderLabel->toolTip(), q(other.folder()));
-        QCOMPARE(settings.recentFolders, std::vector<std::string>{given.folder()});
+        QVERIFY(std::find(settings.recentFolders.begin(), settings.recentFolders.end(),
+                          given.folder()) == settings.recentFolders.end());
         main()->SetGivenFolder({});
     }
 
