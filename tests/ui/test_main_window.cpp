@@ -611,6 +611,10 @@ private slots:
         QCOMPARE(main()->dataFolderLabel->toolTip(), q(other.folder()));
         QVERIFY(std::find(settings.recentFolders.begin(), settings.recentFolders.end(),
                           given.folder()) == settings.recentFolders.end());
+        // The folder chosen is there but holds no descriptor list: said as such.
+        QVERIFY(main()->introductionText->text().startsWith(
+            "The folder \"" + q(other.folder()).section('/', -2, -2) +
+            "\" holds no descriptor list (properties.txt is missing)"));
         main()->SetGivenFolder({});
     }
 
