@@ -5,6 +5,8 @@
 #include "app/settings.h"
 #include "data/about_file.h"
 
+#include "data/data_folder_loader.h"
+#include "data/file_access.h"
 #include "ui/click_on_return.h"
 #include "ui/display_text.h"
 #include "ui/failure_handler.h"
@@ -295,6 +297,34 @@ void MainWindow::describeData() {
         descriptorSoftwareLink->setToolTip(QString());
     }
     descriptorSoftwareLink->move((linksPanel->width() - descriptorSoftwareLink->width()) / 2, 40);
+    showMissingMatrices(folder);
+}
+
+// A matrix file missing from a data folder is shown before "Continue": its choice is disabled,
+// with the reason in its tooltip. A folder without a descriptor list leaves every choice open.
+void MainWindow::showMissingMatrices(const std::string& folder) {
+    const bool dataFolder = Files().IsFile(folder + kDescriptorListFile);
+    const std::pair<QRadioButton*, MatrixKind> choices[] = {{minimumChoice, MatrixKind::Minimum},
+                                                            {meanChoice, MatrixKind::Mean},
+                                                            {maximumChoice, MatrixKind::Maximum}};
+    for (const auto& [button, kind] : choices) {
+        const std::string file = MatrixFileName(kind);
+        const bool there = !dataFolder || Files().IsFile(folder + file);
+        button->setEnabled(there);
+        if (!there)
+            button->setToolTip(ToDisplay(file + " is missing in this data folder"));
+        else
+            button->setToolTip(button == minimumChoice ? QStringLiteral("Load correlation matrix")
+                                                       : QString());
+    }
+    // The checked choice moves to one that can be read.
+    for (const auto& [button, kind] : choices)
+        if (button->isChecked() && !button->isEnabled())
+            for (const auto& [other, otherKind] : choices)
+                if (other->isEnabled()) {
+                    other->setChecked(true);
+                    break;
+                }
 }
 
 void MainWindow::showDataFolder(const std::string& folder) {

@@ -598,6 +598,24 @@ private slots:
         QCOMPARE(shown().folder, first.folder());
     }
 
+    // A matrix file that is missing is shown before "Continue": its choice disabled, with the
+    // reason, and the checked choice moved to one that can be read.
+    void aMissingMatrixFileIsShownBeforeContinue() {
+        writeData(6);
+        exe->write("data/corrmat_max.txt", MatrixText(6));
+        main()->meanChoice->setChecked(true);
+        main()->hide();
+        main()->show();
+        QVERIFY(main()->minimumChoice->isEnabled() && main()->maximumChoice->isEnabled());
+        QVERIFY(!main()->meanChoice->isEnabled());
+        QCOMPARE(main()->meanChoice->toolTip(),
+                 QString("corrmat_mean.txt is missing in this data folder"));
+        QVERIFY(main()->minimumChoice->isChecked());
+        clickContinue();
+        QTRY_VERIFY(correlationWindow()->isVisible());
+        QVERIFY(answers->errors.isEmpty());
+    }
+
     // A folder named on the command line is shown, read for that run only: choosing another
     // one does not put it among the recent folders.
     void givenFolderIsShownButNotKeptAmongTheRecentOnes() {
