@@ -3,11 +3,14 @@
 
 #include "analysis/pair_statistics.h"
 #include "analysis/proposal_output.h"
+#include "analysis/symbol_suggestions.h"
 #include "data/errors.h"
 #include "data/numbers.h"
 #include "data/text_fields.h"
 #include "data/text_lines.h"
 
+#include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace tessaly {
@@ -18,21 +21,31 @@ constexpr std::string_view kTableHeader = "status\tsymbol\tentropy\tpartner\tred
 
 class SymbolIndex {
 public:
-    explicit SymbolIndex(const DataFolder& data) {
+    SymbolIndex(const DataFolder& data, std::string_view source) : data_(data), source_(source) {
         for (std::int32_t d = 0; d < data.Count(); ++d)
             index_.emplace(data.At(d).symbol, d);
     }
-    std::int32_t Find(const std::string& symbol, std::size_t line) const {
+    std::optional<std::int32_t> Lookup(const std::string& symbol) const {
         const auto it = index_.find(symbol);
-        if (it == index_.end())
-            throw TessalyError("Unknown descriptor " + QuoteField(symbol) + " in line " +
-                               std::to_string(line));
-        return it->second;
+        return it == index_.end() ? std::nullopt : std::optional(it->second);
+    }
+    std::int32_t Find(const std::string& symbol, std::size_t line) const {
+        if (const std::optional<std::int32_t> d = Lookup(symbol))
+            return *d;
+        throw TessalyError(UnknownSymbolText(data_, symbol, line, source_));
     }
 
 private:
+    const DataFolder& data_;
+    std::string_view source_;
     std::unordered_map<std::string, std::int32_t> index_;
 };
+
+// " (path)" after a text about a file, as every message naming a file ends; nothing for text
+// that came from no file.
+std::string FileNamed(std::string_view source) {
+    return source.empty() ? std::string() : " (" + std::string(source) + ")";
+}
 
 std::string Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
@@ -42,9 +55,10 @@ std::string Trimmed(std::string_view text) {
 }
 
 void ReadTableRow(std::vector<std::string> fields, std::size_t line, const SymbolIndex& symbols,
-                  ChosenSet& set) {
-    const auto bad = [line] {
-        return TessalyError("Line " + std::to_string(line) + " is not a row of the set table");
+                  std::string_view source, ChosenSet& set) {
+    const auto bad = [line, source] {
+        return TessalyError("Line " + std::to_string(line) + " is not a row of the set table" +
+                            FileNamed(source));
     };
     // Split drops the empty last field of a row without a redundancy.
     if (fields.size() == 4)
@@ -87,6 +101,16 @@ void ReadTableRow(std::vector<std::string> fields, std::size_t line, const Symbo
 
 } // namespace
 
+std::string ChosenSetFileName(const DataFolder& data) {
+    std::string_view folder(data.folder);
+    while (!folder.empty() && folder.back() == '/')
+        folder.remove_suffix(1);
+    std::string name(folder.substr(folder.find_last_of('/') + 1));
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '\\' || c == ' ' || c == '\t'; }, '_');
+    return (name.empty() ? std::string() : name + "-") + "chosen-set.txt";
+}
+
 std::string ChosenSetLines(const DataFolder& data, const ChosenSet& set) {
     std::string out;
     for (const ChosenMember& member : set.members)
@@ -104,21 +128,58 @@ std::string ChosenSetTable(const DataFolder& data, const ChosenSet& set) {
     return ProposalText(data, asProposal, ProposalFormat::Tsv);
 }
 
-ChosenSet ReadChosenSet(const DataFolder& data, std::string_view text) {
-    const SymbolIndex symbols(data);
+ChosenSet ReadChosenSet(const DataFolder& data, std::string_view text, std::string_view source) {
+    const SymbolIndex symbols(data, source);
     ChosenSet set;
     LineCursor lines(StripByteOrderMark(text));
-    const bool table = !lines.AtEnd() && LineCursor(lines).Next() == kTableHeader;
-    if (table)
-        lines.Next();
-    for (std::size_t line = table ? 2 : 1; !lines.AtEnd(); ++line) {
+    // Comment lines ("#", the header naming where a file came from) are skipped anywhere; the
+    // first other line tells a table from a list of symbols.
+    std::optional<bool> table;
+    for (std::size_t line = 1; !lines.AtEnd(); ++line) {
         const std::string_view content = lines.Next();
-        if (table)
-            ReadTableRow(Split(content, "\t"), line, symbols, set);
+        if (!content.empty() && content.front() == '#')
+            continue;
+        if (!table) {
+            table = content == kTableHeader;
+            if (*table)
+                continue;
+        }
+        if (*table)
+            ReadTableRow(Split(content, "\t"), line, symbols, source, set);
         else if (const std::string symbol = Trimmed(content); !symbol.empty())
             set.Add(symbols.Find(symbol, line));
     }
     return set;
+}
+
+std::string UnknownSymbolText(const DataFolder& data, const std::string& symbol, std::size_t line,
+                              std::string_view source) {
+    return "Unknown descriptor " + QuoteField(symbol) + " in line " + std::to_string(line) +
+           FileNamed(source) + DidYouMean(data, symbol);
+}
+
+SymbolList ReadSymbolList(const DataFolder& data, std::string_view text) {
+    const SymbolIndex symbols(data, {});
+    SymbolList out;
+    LineCursor lines(StripByteOrderMark(text));
+    for (std::size_t line = 1; !lines.AtEnd(); ++line) {
+        const std::string_view content = lines.Next();
+        if (!content.empty() && content.front() == '#')
+            continue;
+        for (const std::string& field : Split(content, ",")) {
+            const std::string symbol = Trimmed(field);
+            if (symbol.empty())
+                continue;
+            if (const std::optional<std::int32_t> d = symbols.Lookup(symbol)) {
+                if (std::find(out.descriptors.begin(), out.descriptors.end(), *d) ==
+                    out.descriptors.end())
+                    out.descriptors.push_back(*d);
+            } else {
+                out.unknown.push_back(UnknownSymbolText(data, symbol, line));
+            }
+        }
+    }
+    return out;
 }
 
 } // namespace tessaly

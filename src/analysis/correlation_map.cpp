@@ -2,10 +2,12 @@
 #include "analysis/correlation_map.h"
 
 #include "analysis/clustering.h"
+#include "data/numbers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <unordered_set>
 
 namespace tessaly {
@@ -45,6 +47,27 @@ CorrelationMap MapCorrelations(const DataFolder& data, std::vector<std::int32_t>
             map.values[i * n + j] = signedWorst[static_cast<std::size_t>(tree.order[i]) * n +
                                                 static_cast<std::size_t>(tree.order[j])];
     return map;
+}
+
+std::string MapSummary(const DataFolder& data, const CorrelationMap& map) {
+    std::string text = std::to_string(map.descriptors.size()) + " descriptors: ";
+    for (std::size_t i = 0; i < map.descriptors.size(); ++i)
+        text += (i == 0 ? "" : ", ") + data.At(map.descriptors[i]).symbol;
+    text += ".";
+    std::int32_t worstRow = -1, worstColumn = -1;
+    for (std::int32_t row = 0; row < map.Size(); ++row)
+        for (std::int32_t column = row + 1; column < map.Size(); ++column)
+            if (worstRow < 0 ||
+                std::fabs(map.At(row, column)) > std::fabs(map.At(worstRow, worstColumn))) {
+                worstRow = row;
+                worstColumn = column;
+            }
+    if (worstRow >= 0)
+        text +=
+            " Worst pair: " + data.At(map.descriptors[static_cast<std::size_t>(worstRow)]).symbol +
+            " and " + data.At(map.descriptors[static_cast<std::size_t>(worstColumn)]).symbol +
+            ", " + FormatPlain(map.At(worstRow, worstColumn), 3) + ".";
+    return text;
 }
 
 } // namespace tessaly

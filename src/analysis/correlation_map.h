@@ -6,6 +6,7 @@
 #include "data/data_folder.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tessaly {
@@ -29,5 +30,9 @@ struct CorrelationMap {
 // The descriptors (repeats dropped) in the leaf order of an average-linkage clustering on
 // 1 - |worst case|, with their signed worst cases.
 CorrelationMap MapCorrelations(const DataFolder& data, std::vector<std::int32_t> descriptors);
+
+// The picture in words, for a screen reader: "3 descriptors: A, B, D. Worst pair: A and B,
+// -0.920." (the pair of largest |r|, the first in picture order among equals).
+std::string MapSummary(const DataFolder& data, const CorrelationMap& map);
 
 } // namespace tessaly

@@ -66,4 +66,14 @@ std::vector<std::string> SuggestSymbols(const DataFolder& data, std::string_view
     return suggestions;
 }
 
+std::string DidYouMean(const DataFolder& data, std::string_view wanted) {
+    const std::vector<std::string> suggestions = SuggestSymbols(data, wanted);
+    std::string text;
+    for (std::size_t s = 0; s < suggestions.size(); ++s)
+        text += (s == 0 ? "\ndid you mean: " : ", ") + suggestions[s];
+    if (!suggestions.empty())
+        text += "?";
+    return text;
+}
+
 } // namespace tessaly

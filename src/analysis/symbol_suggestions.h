@@ -18,4 +18,8 @@ namespace tessaly {
 std::vector<std::string> SuggestSymbols(const DataFolder& data, std::string_view wanted,
                                         std::size_t limit = 3);
 
+// The suggestions for wanted as a line of a message: "\ndid you mean: a, b?", or nothing when
+// there are none.
+std::string DidYouMean(const DataFolder& data, std::string_view wanted);
+
 } // namespace tessaly

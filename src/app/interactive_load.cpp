@@ -105,10 +105,10 @@ private:
 void ChangeDataFolder(Settings& settings, LoadView& view, const std::string& chosen,
                       std::string& givenFolder) {
     const std::string folder = WithDelimiter(chosen);
-    // The folder left behind is offered again, unless it was only the default.
-    std::string previous = givenFolder;
-    if (previous.empty() && rememberedSomething(settings))
-        previous = rememberedFolder(settings);
+    // The remembered folder left behind is offered again; a folder named on the command line
+    // was read for that run only and enters the list only once the user keeps it.
+    const std::string previous =
+        rememberedSomething(settings) ? rememberedFolder(settings) : std::string();
     settings.recentFolders = AfterFolderChange(settings.recentFolders, previous, folder);
     settings.dataFolder = folder;
     givenFolder.clear();

@@ -4,6 +4,7 @@
 #include "data/data_folder_loader.h"
 #include "data/file_access.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace tessaly {
@@ -143,6 +144,13 @@ DataFolderDescription DescribeDataFolder(const std::string& folder) {
         name.pop_back();
     if (const std::size_t cut = name.find_last_of('/'); cut != std::string::npos && name.size() > 1)
         name = name.substr(cut + 1);
+    std::error_code ignored;
+    const bool folderThere = std::filesystem::is_directory(folder, ignored);
+    if (folderThere && !Files().IsFile(folder + kDescriptorListFile))
+        return {"The folder \"" + name + "\" holds no descriptor list (" +
+                    std::string(kDescriptorListFile) +
+                    " is missing): press \"Continue\" to choose the data folder.",
+                "This folder is not a data folder.", std::nullopt};
     if (!Files().IsFile(folder + kDescriptorListFile))
         return {"No data was found in the folder \"" + name +
                     "\": press \"Continue\" to choose the data folder.",

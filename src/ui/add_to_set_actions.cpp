@@ -59,25 +59,27 @@ bool AddToSetActions::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-std::int32_t AddToSetActions::descriptorOf(QObject* source) const {
-    if (source == window_.descriptorChoice)
-        return window_.descriptorChoice->currentIndex();
+std::vector<std::int32_t> AddToSetActions::descriptorsOf(QObject* source) const {
+    if (source == window_.descriptorChoice) {
+        const int d = window_.descriptorChoice->currentIndex();
+        return d >= 0 ? std::vector<std::int32_t>{d} : std::vector<std::int32_t>{};
+    }
+    std::vector<std::int32_t> descriptors;
     for (ResultKind kind : kResultKinds) {
         const ResultListBox* box = Boxes(window_)[ResultKindIndex(kind)];
         if (box != source)
             continue;
         const std::vector<std::int32_t>& shown = window_.ShownList(kind).descriptors;
-        const int row = box->SelectedRow();
-        return row >= 0 && static_cast<std::size_t>(row) < shown.size()
-                   ? shown[static_cast<std::size_t>(row)]
-                   : -1;
+        for (const int row : box->SelectedRows())
+            if (row >= 0 && static_cast<std::size_t>(row) < shown.size())
+                descriptors.push_back(shown[static_cast<std::size_t>(row)]);
     }
-    return -1;
+    return descriptors;
 }
 
 void AddToSetActions::addFrom(QObject* source) {
-    if (const std::int32_t d = descriptorOf(source); d >= 0)
-        emit AddRequested(d);
+    if (const std::vector<std::int32_t> descriptors = descriptorsOf(source); !descriptors.empty())
+        emit AddRequested(descriptors);
 }
 
 void AddToSetActions::showHeatmapOf(QListWidget* list) {

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the correlation window offers towards the chosen set and the picture, added from
-// outside it: on each result list a context-menu entry and the Insert key that add the line's
-// descriptor to the set, and an entry for a heatmap of the list; the same entry and key on the
-// descriptor box add the chosen descriptor.
+// outside it: on each result list a context-menu entry and the Insert key that add the selected
+// lines' descriptors to the set, and an entry for a heatmap of the list; the same entry and key on
+// the descriptor box add the chosen descriptor.
 
 #include <QObject>
 
@@ -31,15 +31,15 @@ public:
 
 signals:
     void OpenSetRequested();
-    void AddRequested(std::int32_t descriptor);
+    void AddRequested(const std::vector<std::int32_t>& descriptors);
     void HeatmapRequested(const std::vector<std::int32_t>& descriptors, const QString& caption);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The descriptor on the selected line of the list, or in the descriptor box; -1 for none.
-    std::int32_t descriptorOf(QObject* source) const;
+    // The descriptors on the selected lines of the list, or in the descriptor box.
+    std::vector<std::int32_t> descriptorsOf(QObject* source) const;
     void addFrom(QObject* source);
     void showHeatmapOf(QListWidget* list);
 

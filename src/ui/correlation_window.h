@@ -6,6 +6,7 @@
 // room.
 
 #include "analysis/detail_report.h"
+#include "analysis/saved_set.h"
 #include "analysis/selection.h"
 #include "data/data_folder.h"
 #include "ui/growing_layout.h"
@@ -68,12 +69,21 @@ public:
     // the descriptor box and its search field, above the lists' caption.
     QPushButton* AddButtonUnderDescriptor(const QString& caption);
 
+    // The descriptor and thresholds chosen, as their items' texts.
+    CorrelationWindowChoices Choices() const;
+    // Chooses those items that the boxes hold, as the user would, and recomputes the lists.
+    void ApplyChoices(const CorrelationWindowChoices& choices);
+
 signals:
     // A result line was chosen (double-click, or Return or Space): the report on its
     // descriptor, and the screen point the card goes beside (the pointer, or the line).
     void DetailRequested(const DetailReport& report, const QPoint& near);
     // The window closed (by "Back" or its title bar); it is hidden, not destroyed.
     void Closed();
+    // The user chose another descriptor or threshold.
+    void ChoicesChanged();
+    // A key moved to another line: its report, for a card that is open to follow it.
+    void CurrentLineMoved(const DetailReport& report, const QPoint& near);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -94,7 +104,7 @@ private:
     void recomputeAll();
     void recompute(ResultKind kind);
     void showCount(ResultKind kind);
-    void showDetail(ResultKind kind, int row, bool byKeyboard);
+    void showDetail(ResultKind kind, int row, bool byKeyboard, bool moved = false);
     QComboBox* thresholdChoice(ResultKind kind) const;
     ResultListBox* resultBox(ResultKind kind) const;
 

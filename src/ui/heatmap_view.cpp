@@ -21,6 +21,7 @@ constexpr int kScaleHeight = 12;
 } // namespace
 
 HeatmapView::HeatmapView(QWidget* parent) : QWidget(parent) {
+    setAccessibleName(QStringLiteral("Heatmap of worst-case correlations"));
     setMouseTracking(true);
     setAutoFillBackground(true);
     QPalette palette = this->palette();

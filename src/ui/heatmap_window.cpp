@@ -46,6 +46,8 @@ void HeatmapWindow::ShowMap(const DataFolder& loaded, const std::vector<std::int
     QStringList symbols;
     for (std::int32_t d : map.descriptors)
         symbols << ToDisplay(loaded.At(d).symbol);
+    // The picture's text alternative: its members and its worst pair.
+    view->setAccessibleDescription(ToDisplay(MapSummary(loaded, map)));
     view->SetMap(std::move(map), std::move(symbols));
     captionLabel->setText(caption + QStringLiteral(" - worst-case correlation, -1 blue to 1 red"));
     show();

@@ -5,6 +5,8 @@
 #include "app/settings.h"
 #include "data/about_file.h"
 
+#include "data/data_folder_loader.h"
+#include "data/file_access.h"
 #include "ui/click_on_return.h"
 #include "ui/display_text.h"
 #include "ui/failure_handler.h"
@@ -80,6 +82,10 @@ std::optional<QString> FolderDialog::Execute(QWidget* parent) const {
 
 MainWindow::MainWindow(Settings& settings, QWidget* parent) : QWidget(parent), settings_(settings) {
     setWindowTitle(QStringLiteral("Tessaly"));
+    // The question boxes share the title; the window says what it is.
+    setAccessibleName(QStringLiteral("Tessaly main window"));
+    setAccessibleDescription(
+        QStringLiteral("Choose a correlation matrix and press Continue to load the data"));
     setWindowIcon(AppIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -172,6 +178,8 @@ void MainWindow::buildControls() {
 
     leftPicture = picture(this, QRect(8, 432, 56, 60));
     rightPicture = picture(this, QRect(475, 432, 56, 60));
+    leftPicture->setAccessibleName(QStringLiteral("Picture of a molecule"));
+    rightPicture->setAccessibleName(QStringLiteral("Picture of a molecule"));
 
     dataFolderLabel = new QLabel(this);
     dataFolderLabel->setGeometry(12, 498, 423, 20);
@@ -274,6 +282,34 @@ void MainWindow::describeData() {
                                                            Qt::ElideRight, nciLink->width()));
         nciLink->setToolTip(ToDisplay(description.link->address));
     }
+    showMissingMatrices(folder);
+}
+
+// A matrix file missing from a data folder is shown before "Continue": its choice is disabled,
+// with the reason in its tooltip. A folder without a descriptor list leaves every choice open.
+void MainWindow::showMissingMatrices(const std::string& folder) {
+    const bool dataFolder = Files().IsFile(folder + kDescriptorListFile);
+    const std::pair<QRadioButton*, MatrixKind> choices[] = {{minimumChoice, MatrixKind::Minimum},
+                                                            {meanChoice, MatrixKind::Mean},
+                                                            {maximumChoice, MatrixKind::Maximum}};
+    for (const auto& [button, kind] : choices) {
+        const std::string file = MatrixFileName(kind);
+        const bool there = !dataFolder || Files().IsFile(folder + file);
+        button->setEnabled(there);
+        if (!there)
+            button->setToolTip(ToDisplay(file + " is missing in this data folder"));
+        else
+            button->setToolTip(button == minimumChoice ? QStringLiteral("Load correlation matrix")
+                                                       : QString());
+    }
+    // The checked choice moves to one that can be read.
+    for (const auto& [button, kind] : choices)
+        if (button->isChecked() && !button->isEnabled())
+            for (const auto& [other, otherKind] : choices)
+                if (other->isEnabled()) {
+                    other->setChecked(true);
+                    break;
+                }
 }
 
 void MainWindow::showDataFolder(const std::string& folder) {

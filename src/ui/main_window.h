@@ -79,6 +79,7 @@ private:
     // The introduction, the credit line and the link for the folder "Continue" will read.
     void describeData();
     void showDataFolder(const std::string& folder);
+    void showMissingMatrices(const std::string& folder);
     void chooseDataFolder();
     void useDataFolder(const std::string& folder);
     void showAbout();

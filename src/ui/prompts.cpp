@@ -3,8 +3,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace tessaly {
 
@@ -15,7 +18,31 @@ class DialogPrompts : public Prompts {
     static void showMessage(QMessageBox::Icon icon, QWidget* parent, const QString& text) {
         QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
         box.setTextFormat(Qt::PlainText);
+        box.setAccessibleName(QApplication::applicationName() + (icon == QMessageBox::Critical
+                                                                     ? QStringLiteral(" error")
+                                                                     : QStringLiteral(" warning")));
+        box.setAccessibleDescription(text);
         box.exec();
+    }
+
+    // The folder of the last file chosen in this run, where the next chooser starts; the
+    // user's documents before (the working folder is seldom where files belong).
+    QString lastFolder_;
+
+    QString startFolder(const QString& suggested) const {
+        if (QFileInfo(suggested).isAbsolute())
+            return QFileInfo(suggested).absolutePath();
+        if (!lastFolder_.isEmpty())
+            return lastFolder_;
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
+
+    std::optional<QString> chosen(QFileDialog& dialog) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        const QString file = dialog.selectedFiles().constFirst();
+        lastFolder_ = QFileInfo(file).absolutePath();
+        return Given(file);
     }
 
     // A chooser answers an empty path when cancelled.
@@ -30,6 +57,8 @@ public:
         QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
                         QMessageBox::Yes | QMessageBox::No, parent);
         box.setTextFormat(Qt::PlainText);
+        box.setAccessibleName(QApplication::applicationName() + QStringLiteral(" question"));
+        box.setAccessibleDescription(text);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
@@ -42,12 +71,25 @@ public:
     std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title,
                                           const QString& suggested,
                                           const QString& filter) override {
-        return Given(QFileDialog::getSaveFileName(parent, title, suggested, filter));
+        QFileDialog dialog(parent, title, startFolder(suggested), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // A name typed without an extension gets the chosen filter's.
+        dialog.setDefaultSuffix(FilterExtension(dialog.selectedNameFilter()));
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog](const QString& chosen) { dialog.setDefaultSuffix(FilterExtension(chosen)); });
+        if (!suggested.isEmpty())
+            dialog.selectFile(QFileInfo(suggested).fileName());
+        return chosen(dialog);
     }
 
     std::optional<QString> ChooseOpenFile(QWidget* parent, const QString& title,
                                           const QString& filter) override {
-        return Given(QFileDialog::getOpenFileName(parent, title, QString(), filter));
+        QFileDialog dialog(parent, title, startFolder({}), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return chosen(dialog);
     }
 
     void ShowError(QWidget* parent, const QString& text) override {
@@ -82,6 +124,12 @@ DialogPrompts gDialogs;
 Prompts* gPrompts = &gDialogs;
 
 } // namespace
+
+QString FilterExtension(const QString& filter) {
+    static const QRegularExpression kFirstPattern(QStringLiteral("\\(\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch match = kFirstPattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
 
 Prompts& prompts() {
     return *gPrompts;

@@ -18,9 +18,11 @@ public:
     virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
     // Folder chooser; nothing when the user cancels.
     virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& title) = 0;
-    // File choosers, starting at suggested (a name or a path, may be empty), with filter as
-    // QFileDialog takes it ("Text (*.txt);;Table (*.tsv)"). Nothing when the user cancels; the
-    // save chooser itself asks before an existing file is replaced.
+    // File choosers, with filter as QFileDialog takes it ("Text (*.txt);;Table (*.tsv)"). They
+    // start in the folder of the last file chosen in the run; the save chooser offers suggested
+    // (a name, or a path that also gives the folder), adds the chosen filter's extension to a
+    // name typed without one, and asks before an existing file is replaced. Nothing when the
+    // user cancels.
     virtual std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& title,
                                                   const QString& suggested,
                                                   const QString& filter) = 0;
@@ -35,6 +37,9 @@ public:
     // A failure that escaped an event handler: true to go on, false to end the program.
     virtual bool AskGoOnAfterFailure(const QString& message) = 0;
 };
+
+// The extension of a file chooser's filter, "tsv" for "Tables (*.tsv *.txt)"; empty for "(*)".
+QString FilterExtension(const QString& filter);
 
 // The prompts in use: real dialogs unless a test installed its own.
 Prompts& prompts();

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -15,7 +16,7 @@ constexpr int kCountHeight = 14;
 }
 
 ResultListBox::ResultListBox(QWidget* parent) : QListWidget(parent) {
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSortingEnabled(false);
     // Every line has the same size, which spares measuring thousands of lines on a refill; the
     // first line carries the widest line's width (see SetLines).
@@ -36,8 +37,18 @@ ResultListBox::ResultListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 int ResultListBox::SelectedRow() const {
-    const QModelIndexList selected = selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? -1 : selected.first().row();
+    if (currentIndex().isValid() && selectionModel()->isSelected(currentIndex()))
+        return currentIndex().row();
+    const QList<int> rows = SelectedRows();
+    return rows.isEmpty() ? -1 : rows.first();
+}
+
+QList<int> ResultListBox::SelectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void ResultListBox::SetLines(const QStringList& lines, int widestRow) {
@@ -64,14 +75,19 @@ void ResultListBox::SetLines(const QStringList& lines, int widestRow) {
 }
 
 void ResultListBox::SetCount(const QString& count) {
-    countLabel->setText(count);
+    count_ = count;
+    placeCountLabel();
+    // The label sits inside the list, where a screen reader does not look for it.
+    setAccessibleDescription(count);
 }
 
 void ResultListBox::mouseDoubleClickEvent(QMouseEvent* event) {
-    // Below the last line there is no line to act on, and the selection stays as it is.
+    // Below the last line the double-click acts on the selected line, which stays selected.
     const QModelIndex line = indexAt(event->position().toPoint());
     if (!line.isValid()) {
         event->accept();
+        if (event->button() == Qt::LeftButton && SelectedRow() >= 0)
+            emit LineChosen(SelectedRow(), false);
         return;
     }
     QListWidget::mouseDoubleClickEvent(event);
@@ -95,19 +111,34 @@ void ResultListBox::keyPressEvent(QKeyEvent* event) {
         emit LineChosen(currentIndex().row(), true);
         return;
     }
+    const int before = currentRow();
     QListWidget::keyPressEvent(event);
+    if (currentRow() != before && currentRow() >= 0)
+        emit CurrentMovedByKey(currentRow());
 }
 
 bool ResultListBox::viewportEvent(QEvent* event) {
     // The viewport shrinks when the horizontal scroll bar comes: the count stays just below it.
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
         placeCountLabel();
+    if (event->type() == QEvent::ToolTip && lineTip_) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex line = indexAt(help->pos());
+        if (line.isValid()) {
+            QToolTip::showText(help->globalPos(),
+                               lineTip_(line.row()) + QLatin1Char('\n') + toolTip(), viewport(),
+                               visualRect(line));
+            return true;
+        }
+    }
     return QListWidget::viewportEvent(event);
 }
 
 void ResultListBox::placeCountLabel() {
     const QRect lines = viewport()->geometry();
     countLabel->setGeometry(lines.left() + 2, lines.bottom() + 1, lines.width() - 2, kCountHeight);
+    countLabel->setText(
+        countLabel->fontMetrics().elidedText(count_, Qt::ElideRight, countLabel->width()));
 }
 
 } // namespace tessaly

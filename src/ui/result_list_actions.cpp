@@ -1,6 +1,7 @@
 // Copy and save of a result list: Ctrl+C and its context menu.
 #include "ui/result_list_actions.h"
 
+#include "analysis/file_header.h"
 #include "analysis/list_export.h"
 #include "analysis/selection.h"
 #include "data/file_access.h"
@@ -11,7 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 
@@ -51,10 +54,10 @@ ResultListActions::ResultListActions(ResultListBox* box, const DataFolder& data,
 }
 
 std::vector<std::int32_t> ResultListActions::CopiedRows() const {
-    const int row = box_->SelectedRow();
-    if (row < 0)
-        return {};
-    return {static_cast<std::int32_t>(row)};
+    std::vector<std::int32_t> rows;
+    for (const int row : box_->SelectedRows())
+        rows.push_back(static_cast<std::int32_t>(row));
+    return rows;
 }
 
 void ResultListActions::copy(bool asText, bool allRows) {
@@ -74,7 +77,17 @@ void ResultListActions::save() {
     if (!file)
         return;
     const std::string path = FromDisplay(*file);
-    if (!Files().WriteReplacing(path, ListTsv(data_, list_, {})))
+    FileOrigin origin;
+    origin.contents =
+        std::string(ResultKindName(list_.kind)) + " list of " +
+        (list_.chosen >= 0 && list_.chosen < data_.Count() ? data_.At(list_.chosen).symbol
+                                                           : std::string());
+    origin.folder = data_.folder;
+    origin.matrix = MatrixName(data_.kind);
+    // The count line names the thresholds as chosen.
+    origin.thresholds = FromDisplay(box_->countLabel->text());
+    origin.written = FromDisplay(QDateTime::currentDateTime().toString(Qt::ISODate));
+    if (!Files().WriteReplacing(path, CommentHeader(origin) + ListTsv(data_, list_, {})))
         prompts().ShowError(box_->window(), ToDisplay("Unable to create file \"" + path + "\""));
 }
 

@@ -24,12 +24,25 @@ Viewer::Viewer(Settings& settings) {
     heatmap_ = std::make_unique<HeatmapWindow>();
 
     main_->SetHandOver([this](DataFolder data) {
+        // The set lets go of the folder before it is replaced in place.
+        chosenSet_->LeaveDataFolder();
         correlation_->Open(std::move(data));
-        chosenSet_->SetDataFolder(&correlation_->CurrentFolder());
+        // The choices kept with a folder come back when the run first reads it; a load again
+        // starts from the defaults.
+        if (chosenSet_->SetDataFolder(&correlation_->CurrentFolder()))
+            correlation_->ApplyChoices(chosenSet_->SavedCorrelationChoices());
     });
+    QObject::connect(correlation_.get(), &CorrelationWindow::ChoicesChanged, chosenSet_.get(),
+                     [this] { chosenSet_->KeepCorrelationChoices(correlation_->Choices()); });
     QObject::connect(correlation_.get(), &CorrelationWindow::DetailRequested, card_.get(),
                      [this](const DetailReport& report, const QPoint& near) {
                          card_->ShowBeside(report, near);
+                     });
+    // With the card open, Up and Down move it along the lines.
+    QObject::connect(correlation_.get(), &CorrelationWindow::CurrentLineMoved, card_.get(),
+                     [this](const DetailReport& report, const QPoint& near) {
+                         if (card_->isVisible())
+                             card_->ShowBeside(report, near);
                      });
     QObject::connect(correlation_.get(), &CorrelationWindow::Closed, main_.get(), [this] {
         if (card_->isVisible())
@@ -48,7 +61,8 @@ void Viewer::wireChosenSet() {
         set->show();
         set->raise();
     });
-    QObject::connect(actions, &AddToSetActions::AddRequested, set, &ChosenSetWindow::AddDescriptor);
+    QObject::connect(actions, &AddToSetActions::AddRequested, set,
+                     &ChosenSetWindow::AddDescriptors);
     QObject::connect(set, &ChosenSetWindow::AddCurrentRequested, set, [this, set] {
         set->AddDescriptor(correlation_->descriptorChoice->currentIndex());
     });

@@ -1,5 +1,6 @@
 #include "analysis/chosen_set.h"
 #include "analysis/chosen_set_file.h"
+#include "analysis/file_header.h"
 #include "analysis/proposal_test.h"
 #include "data/data_folder_loader.h"
 #include "data/errors.h"
@@ -95,15 +96,30 @@ TEST_F(ChosenSetTest, LinesAreReadByTheDataFileRules) {
                                               "C\r\n\r\n  A \rC\nF");
     EXPECT_EQ(members(set), (std::vector<std::string>{"C", "A", "F"}));
     EXPECT_TRUE(ReadChosenSet(data, "").members.empty());
+
+    // Comment lines, before a table's header too, are skipped; line numbers stay the file's.
+    const ChosenSet table =
+        ReadChosenSet(data, "# folder x\n# date y\nstatus\tsymbol\tentropy\tpartner\tredundancy\n"
+                            "pinned\tB\t0.8000\t\t\n# a note\nkept\tA\t0.9500\t\t\n");
+    EXPECT_EQ(members(table), (std::vector<std::string>{"B*", "A"}));
+    try {
+        ReadChosenSet(data, "# one\n# two\nA\nZ\n");
+        ADD_FAILURE() << "no failure";
+    } catch (const TessalyError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Unknown descriptor \"Z\" in line 4\ndid you mean: A, B, C?");
+    }
 }
 
 TEST_F(ChosenSetTest, UnreadableTextsNameTheirLine) {
     const std::string header = "status\tsymbol\tentropy\tpartner\tredundancy\n";
     const std::pair<std::string, std::string> cases[] = {
-        {"A\nZ\n", "Unknown descriptor \"Z\" in line 2"},
-        {"A\na\n", "Unknown descriptor \"a\" in line 2"},
-        {header + "kept\tA\t0.9\t\t\ndropped\tB\t0.8\tZ\t0.92\n",
-         "Unknown descriptor \"Z\" in line 3"},
+        // The closest symbols as tessaly-query gives them: equal ignoring case first.
+        {"A\nZ\n", "Unknown descriptor \"Z\" in line 2\ndid you mean: A, B, C?"},
+        {"A\nq\n", "Unknown descriptor \"q\" in line 2\ndid you mean: Q, A, B?"},
+        {"A\nZebra\n", "Unknown descriptor \"Zebra\" in line 2"},
+        {header + "kept\tA\t0.9\t\t\ndropped\tB\t0.8\tZebra\t0.92\n",
+         "Unknown descriptor \"Zebra\" in line 3"},
         {header + "chosen\tA\t0.9\t\t\n", "Line 2 is not a row of the set table"},
         {header + "dropped\tB\t0.8\tA\tmuch\n", "Line 2 is not a row of the set table"},
         {header + "kept\tA\n", "Line 2 is not a row of the set table"},
@@ -121,6 +137,37 @@ TEST_F(ChosenSetTest, UnreadableTextsNameTheirLine) {
             EXPECT_EQ(std::string(e.what()), message);
         }
     }
+}
+
+TEST_F(ChosenSetTest, PastedSymbolsAreReadByLineAndComma) {
+    const SymbolList pasted = ReadSymbolList(data, "# wanted\r\n D, A ,,B\n\nA\tx\n Ax \nQ,Zebra");
+    EXPECT_EQ(pasted.descriptors, (std::vector<std::int32_t>{at("D"), at("A"), at("B"), at("Q")}));
+    EXPECT_EQ(pasted.unknown,
+              (std::vector<std::string>{"Unknown descriptor \"A\tx\" in line 4",
+                                        "Unknown descriptor \"Ax\" in line 5\ndid you mean: A?",
+                                        "Unknown descriptor \"Zebra\" in line 6"}));
+    EXPECT_EQ(UnknownSymbolText(data, "Ax", 7, "/data/set.txt"),
+              "Unknown descriptor \"Ax\" in line 7 (/data/set.txt)\ndid you mean: A?");
+}
+
+TEST_F(ChosenSetTest, SavedFilesSayWhereTheyCameFrom) {
+    FileOrigin origin{"chosen set", "/data/odd\nname/", MatrixName(MatrixKind::Mean), "|r| >= 0.90",
+                      "2026-12-16T19:30:00"};
+    const std::string header = CommentHeader(origin);
+    EXPECT_EQ(header, "# Tessaly chosen set\n# data folder: /data/odd name/\n# matrix: MEAN\n"
+                      "# thresholds: |r| >= 0.90\n# written: 2026-12-16T19:30:00\n");
+    // Read back, the header is skipped in both forms.
+    ChosenSet set = setOf({"D", "A"});
+    EXPECT_EQ(members(ReadChosenSet(data, header + ChosenSetLines(data, set))),
+              (std::vector<std::string>{"D", "A"}));
+    EXPECT_EQ(members(ReadChosenSet(data, header + ChosenSetTable(data, set))),
+              (std::vector<std::string>{"D", "A"}));
+
+    DataFolder named;
+    named.folder = "/home/chem/my data/";
+    EXPECT_EQ(ChosenSetFileName(named), "my_data-chosen-set.txt");
+    named.folder = "";
+    EXPECT_EQ(ChosenSetFileName(named), "chosen-set.txt");
 }
 
 TEST_F(ChosenSetTest, CarryOverFollowsTheSymbols) {

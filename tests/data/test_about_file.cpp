@@ -121,6 +121,13 @@ TEST(DescribeDataFolder, FolderWithoutDataWithoutDescriptionAndWithOne) {
     EXPECT_EQ(DescribeDataFolder(folder).introduction,
               "No data was found in the folder \"nci\": press \"Continue\" to choose the data "
               "folder.");
+    // A folder that is there but holds no descriptor list is described as such.
+    dir.write("nci/about.txt", "molecules = 12\n");
+    EXPECT_EQ(DescribeDataFolder(folder).introduction,
+              "The folder \"nci\" holds no descriptor list (properties.txt is missing): press "
+              "\"Continue\" to choose the data folder.");
+    EXPECT_EQ(DescribeDataFolder(folder).credit, "This folder is not a data folder.");
+    std::filesystem::remove(dir.file("nci/about.txt"));
     dir.write("nci/properties.txt", "header\n");
     const DataFolderDescription bare = DescribeDataFolder(folder);
     EXPECT_EQ(bare.introduction.rfind("The data folder \"nci\" holds", 0), 0u);

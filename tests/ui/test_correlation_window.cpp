@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCompleter>
+#include <QDateTime>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <filesystem>
 #include <memory>
@@ -497,10 +500,36 @@ private slots:
         }
         QVERIFY(ChooseItem(window()->negativeChoice, 0));
         QVERIFY(ChooseItem(window()->entropyChoice, 3));
-        QCOMPARE(window()->negativeList->countLabel->text(),
+        // Too long for the box at its drawn size: shortened so that it fits, whole in the
+        // tooltip and in what a screen reader is told.
+        const auto whole = [](ResultListBox* list) {
+            QLabel* count = list->countLabel;
+            if (count->fontMetrics().horizontalAdvance(count->text()) > count->width())
+                return QString("does not fit: ") + count->text();
+            return list->toolTip().section('\n', 1);
+        };
+        QCOMPARE(whole(window()->negativeList),
                  QString("0 of 11 pass correlation <= -1.00, std. entropy >= 0.3"));
-        QCOMPARE(window()->positiveList->countLabel->text(),
+        QCOMPARE(whole(window()->positiveList),
                  QString("3 of 11 pass correlation >= 0.90, std. entropy >= 0.3"));
+        QCOMPARE(window()->positiveList->accessibleDescription(),
+                 QString("3 of 11 pass correlation >= 0.90, std. entropy >= 0.3"));
+        QVERIFY(window()->positiveList->countLabel->text().startsWith("3 of 11 pass"));
+    }
+
+    // A line's tooltip holds its whole text and the descriptor's full name, then the hint.
+    void aLinesTooltipHoldsItWholeWithTheFullName() {
+        showWindow();
+        ResultListBox* list = window()->positiveList;
+        QVERIFY(list->count() > 0);
+        const QRect line = list->visualRect(list->model()->index(0, 0));
+        QHelpEvent help(QEvent::ToolTip, line.center(),
+                        list->viewport()->mapToGlobal(line.center()));
+        QApplication::sendEvent(list->viewport(), &help);
+        const QString symbol = list->item(0)->text().section(' ', -1);
+        QTRY_COMPARE(QToolTip::text(), list->item(0)->text().trimmed() + "\nFull name of " +
+                                           symbol + "\nDouble Click to see descriptor detail\n" +
+                                           list->countLabel->text());
     }
 
     // Ctrl+C and the menu copy the selected line or every line, as text and as TSV; the whole
@@ -534,7 +563,17 @@ private slots:
                               QString::fromStdString(folder.folder() + "missing/x.tsv")};
         actions->saveList->trigger();
         QCOMPARE(run_.prompts.saveSuggestions, QStringList{"X0-negative.tsv"});
-        QCOMPARE(QString::fromStdString(folder.read("negative.tsv")), header + x8 + x7);
+        // Comment lines say where the list came from: folder, matrix, thresholds, date.
+        const QStringList saved =
+            QString::fromStdString(folder.read("negative.tsv")).split('\n').mid(0, 5);
+        QCOMPARE(saved.mid(0, 4),
+                 (QStringList{
+                     "# Tessaly negative list of X0",
+                     "# data folder: " + QString::fromStdString(window()->CurrentFolder().folder),
+                     "# matrix: MEAN", "# thresholds: 2 of 11 pass correlation <= -0.90"}));
+        QVERIFY(QDateTime::fromString(saved[4].mid(11), Qt::ISODate).isValid());
+        QCOMPARE(QString::fromStdString(folder.read("negative.tsv")).section('\n', 5),
+                 header + x8 + x7);
         actions->saveList->trigger(); // cancelled: nothing written, nothing said
         QVERIFY(run_.prompts.errors.isEmpty());
         actions->saveList->trigger();

@@ -1,7 +1,12 @@
+#include "support/temp_dir.h"
 #include "ui/prompts.h"
 #include "widget_driver.h"
 
+#include <QAccessible>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -85,8 +90,14 @@ private slots:
         QCOMPARE(shown.text, question);
         QCOMPARE(shown.buttons.size(), 2);
 
-        whenTheBoxIsUp(shown, [](QMessageBox* box) { press(box, Qt::Key_Escape); });
+        // Told apart from the main window by a screen reader, though the title is the same.
+        QString name;
+        whenTheBoxIsUp(shown, [&name](QMessageBox* box) {
+            name = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+            press(box, Qt::Key_Escape);
+        });
         QVERIFY(!prompts().AskYesNo(nullptr, question));
+        QCOMPARE(name, QApplication::applicationName() + " question");
 
         whenTheBoxIsUp(shown, [](QMessageBox* box) { press(box, Qt::Key_Return); });
         QVERIFY(prompts().AskYesNo(nullptr, kPath));
@@ -104,6 +115,65 @@ private slots:
 
         whenTheBoxIsUp(shown, [](QMessageBox* box) { clickButton(box, "End the program"); });
         QVERIFY(!prompts().AskGoOnAfterFailure(kField));
+    }
+
+    // The save chooser offers the proposed name, adds the chosen filter's extension to a name
+    // typed without one, and the next chooser starts where the last file went.
+    void fileChoosersAddTheExtensionAndStartInTheLastFolder() {
+        const QString filter = QStringLiteral("Symbols (*.txt);;Table with reasons (*.tsv)");
+        TempDir place;
+        const QString folder = QString::fromStdString(place.folder()).chopped(1);
+        QString offered, startedIn;
+        const auto whenTheChooserIsUp = [&](std::function<void(QFileDialog*)> answer) {
+            auto* poll = new QTimer;
+            QObject::connect(poll, &QTimer::timeout, poll, [=, &offered, &startedIn] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog || !dialog->isVisible())
+                    return;
+                poll->stop();
+                poll->deleteLater();
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                offered = name ? name->text() : QString();
+                startedIn = dialog->directory().absolutePath();
+                answer(dialog);
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            poll->start(10);
+        };
+
+        whenTheChooserIsUp([&](QFileDialog* dialog) {
+            dialog->setDirectory(folder);
+            QVERIFY(ChooseItem(dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), 1));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(QStringLiteral("my set"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const std::optional<QString> saved =
+            prompts().ChooseSaveFile(nullptr, "Save", "nci-chosen-set.txt", filter);
+        QCOMPARE(offered, QString("nci-chosen-set.txt"));
+        QCOMPARE(saved.value_or(QString()), folder + "/my set.tsv");
+
+        whenTheChooserIsUp([](QFileDialog* dialog) { dialog->reject(); });
+        QCOMPARE(prompts().ChooseOpenFile(nullptr, "Open", filter), std::nullopt);
+        QCOMPARE(startedIn, folder);
+    }
+
+    void filterExtensions_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("one") << "Tab-separated values (*.tsv)"
+                             << "tsv";
+        QTest::newRow("first of two") << "Chosen sets (*.txt *.tsv)"
+                                      << "txt";
+        QTest::newRow("any file") << "All files (*)"
+                                  << "";
+    }
+
+    void filterExtensions() {
+        QFETCH(QString, filter);
+        QFETCH(QString, extension);
+        QCOMPARE(FilterExtension(filter), extension);
     }
 };
 

@@ -1,11 +1,13 @@
 #include "analysis/proposal_fixture.h"
 #include "data/data_folder_loader.h"
+#include "ui/card_frame.h"
 #include "ui/chosen_set_window.h"
 #include "ui/heatmap_view.h"
 #include "ui/heatmap_window.h"
 #include "ui/result_list.h"
 #include "viewer_fixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -31,7 +33,9 @@ class TestHeatmap : public QObject {
     void showSet(std::initializer_list<std::int32_t> members) {
         for (std::int32_t d : members)
             run_.viewer->chosenSetWindow().AddDescriptor(d);
-        QTest::mouseClick(run_.viewer->chosenSetWindow().heatmapButton, Qt::LeftButton);
+        QTest::mouseClick(
+            run_.viewer->chosenSetWindow().findChild<QPushButton*>(QStringLiteral("heatmap")),
+            Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(heatmap()));
     }
 
@@ -94,6 +98,31 @@ private slots:
         run_.prompts.files = {QString::fromStdString(files.folder() + "no/such/folder/map.png")};
         QTest::mouseClick(heatmap()->exportButton, Qt::LeftButton);
         QCOMPARE(run_.prompts.errors.size(), 1);
+    }
+
+    // What a screen reader is told (through QAccessible, as the accessibility bus reads it):
+    // the picture in words, the count under each list, the pictures, the card, the main window.
+    void everyPartHasAnAccessibleNameOrDescription() {
+        const auto told = [](QObject* object, QAccessible::Text what) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+            return face ? face->text(what) : QString();
+        };
+        showSet({A, D, F, B, E});
+        QCOMPARE(told(view(), QAccessible::Name), QString("Heatmap of worst-case correlations"));
+        // The set holds what earlier tests added too.
+        QCOMPARE(told(view(), QAccessible::Description),
+                 QString::number(view()->Symbols().size()) + " descriptors: " +
+                     view()->Symbols().join(", ") + ". Worst pair: D and E, 0.930.");
+
+        ResultListBox* list = correlation()->uncorrelatedList;
+        QVERIFY(!list->countLabel->text().isEmpty());
+        QCOMPARE(told(list, QAccessible::Description), list->countLabel->text());
+
+        MainWindow& main = run_.viewer->Main();
+        QCOMPARE(told(&main, QAccessible::Name), QString("Tessaly main window"));
+        QVERIFY(!told(main.leftPicture, QAccessible::Name).isEmpty());
+        QVERIFY(!told(main.rightPicture, QAccessible::Name).isEmpty());
+        QCOMPARE(told(run_.viewer->Card().frame, QAccessible::Name), QString("Descriptor detail"));
     }
 
     void aListCanBeShownToo() {

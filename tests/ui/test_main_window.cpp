@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -616,8 +617,27 @@ private slots:
         QCOMPARE(shown().folder, first.folder());
     }
 
-    // A folder named on the command line is shown, and offered again once another is chosen.
-    void givenFolderIsShownAndOfferedAfterAChange() {
+    // A matrix file that is missing is shown before "Continue": its choice disabled, with the
+    // reason, and the checked choice moved to one that can be read.
+    void aMissingMatrixFileIsShownBeforeContinue() {
+        writeData(6);
+        exe->write("data/corrmat_max.txt", MatrixText(6));
+        main()->meanChoice->setChecked(true);
+        main()->hide();
+        main()->show();
+        QVERIFY(main()->minimumChoice->isEnabled() && main()->maximumChoice->isEnabled());
+        QVERIFY(!main()->meanChoice->isEnabled());
+        QCOMPARE(main()->meanChoice->toolTip(),
+                 QString("corrmat_mean.txt is missing in this data folder"));
+        QVERIFY(main()->minimumChoice->isChecked());
+        clickContinue();
+        QTRY_VERIFY(correlationWindow()->isVisible());
+        QVERIFY(answers->errors.isEmpty());
+    }
+
+    // A folder named on the command line is shown, read for that run only: choosing another
+    // one does not put it among the recent folders.
+    void givenFolderIsShownButNotKeptAmongTheRecentOnes() {
         TempDir given, other;
         main()->SetGivenFolder(given.folder());
         main()->hide();
@@ -626,7 +646,12 @@ private slots:
         answers->folders = {q(other.folder())};
         QTest::mouseClick(main()->dataFolderButton, Qt::LeftButton);
         QCOMPARE(main()->dataFolderLabel->toolTip(), q(other.folder()));
-        QCOMPARE(settings.recentFolders, std::vector<std::string>{given.folder()});
+        QVERIFY(std::find(settings.recentFolders.begin(), settings.recentFolders.end(),
+                          given.folder()) == settings.recentFolders.end());
+        // The folder chosen is there but holds no descriptor list: said as such.
+        QVERIFY(main()->introductionText->text().startsWith(
+            "The folder \"" + q(other.folder()).section('/', -2, -2) +
+            "\" holds no descriptor list (properties.txt is missing)"));
         main()->SetGivenFolder({});
     }
 

@@ -10,8 +10,10 @@
 #include "ui/viewer.h"
 #include "widget_driver.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -23,8 +25,17 @@ struct ViewerFixture {
     Settings settings{exe.folder()};
     std::unique_ptr<Viewer> viewer;
 
+    // Forgets what a run before kept in the (test) data location: the chosen sets.
+    static void ForgetKeptSets() {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    }
+    ~ViewerFixture() { ForgetKeptSets(); }
+
     void Create() {
         QuietOffscreenWarnings();
+        if (!created_)
+            ForgetKeptSets();
+        created_ = true;
         viewer = std::make_unique<Viewer>(settings);
     }
     // "Continue" on the main window, with the matrix of the given radio button checked: the
@@ -40,6 +51,9 @@ struct ViewerFixture {
         viewer->Correlation().hide();
         viewer->Main().hide();
     }
+
+private:
+    bool created_ = false;
 };
 
 } // namespace tessaly

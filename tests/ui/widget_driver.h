@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTest>
 
@@ -25,12 +26,14 @@ inline void QuietOffscreenWarnings() {
 }
 
 // Runs one Qt Test class on the offscreen platform unless a platform was chosen, with "." as
-// the decimal separator whatever the machine's locale.
+// the decimal separator whatever the machine's locale; the user's own folders (the data location
+// that keeps the chosen sets) are the test ones.
 #define TESSALY_OFFSCREEN_TEST_MAIN(TestClass)                                                     \
     int main(int argc, char** argv) {                                                              \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
         QApplication app(argc, argv);                                                              \
+        QStandardPaths::setTestModeEnabled(true);                                                  \
         app.setQuitOnLastWindowClosed(false);                                                      \
         QLocale::setDefault(QLocale::c());                                                         \
         SetDecimalSeparator('.');                                                                  \

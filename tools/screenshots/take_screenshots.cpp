@@ -80,12 +80,12 @@ int main(int argc, char** argv) {
     emit lists.descriptorChoice->activated(molWt);
 
     ChosenSetWindow& set = viewer.chosenSetWindow();
-    set.minEntropyBox->setValue(0.8);
-    set.thresholdBox->setValue(0.8);
+    set.findChild<QDoubleSpinBox*>(QStringLiteral("minEntropy"))->setValue(0.8);
+    set.findChild<QDoubleSpinBox*>(QStringLiteral("markThreshold"))->setValue(0.8);
     set.ProposeSet();
     set.show();
     settle();
-    emit set.heatmapButton->clicked();
+    emit set.findChild<QPushButton*>(QStringLiteral("heatmap"))->clicked();
     settle();
 
     const bool written =
