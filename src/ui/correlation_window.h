@@ -92,6 +92,10 @@ protected:
 
 private:
     void buildControls();
+    void buildChoices();
+    void buildCaptions();
+    void buildLists();
+    void buildDescriptorPanel();
     void connectChoices();
     void layOutForGrowth();
     // The descriptor box's choice, as if the user had made it.

@@ -97,6 +97,15 @@ MainWindow::MainWindow(Settings& settings, QWidget* parent) : QWidget(parent), s
 }
 
 void MainWindow::buildControls() {
+    buildIntroduction();
+    buildMatrixChoice();
+    buildLoadRow();
+    buildLinksPanel();
+    buildDataFolderRow();
+    wireControls();
+}
+
+void MainWindow::buildIntroduction() {
     titleLabel = new QLabel(QStringLiteral("Tessaly"), this);
     titleLabel->setGeometry(12, 5, 519, 24);
     titleLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -110,7 +119,9 @@ void MainWindow::buildControls() {
         new LinkLabel(QStringLiteral("Link to Enhanced NCI database browser"), introductionPanel);
     nciLink->setGeometry(160, 112, 200, 14);
     nciLink->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+}
 
+void MainWindow::buildMatrixChoice() {
     matrixGroup = new QGroupBox(QStringLiteral(" Select the correlation matrix "), this);
     matrixGroup->setGeometry(12, 184, 519, 112);
     matrixGroup->setFont(PixelFont(QStringLiteral("Arial"), 13, true));
@@ -129,7 +140,15 @@ void MainWindow::buildControls() {
     maximumChoice = radio("Correlation matrix with maximum correlation values", 56);
     minimumChoice->setChecked(true);
     minimumChoice->setToolTip(QStringLiteral("Load correlation matrix"));
+    for (QRadioButton* button : {minimumChoice, meanChoice, maximumChoice}) {
+        QFont font = button->font();
+        font.setFamily(QStringLiteral("Verdana"));
+        font.setPointSize(9);
+        button->setFont(font);
+    }
+}
 
+void MainWindow::buildLoadRow() {
     instructionsPanel = raisedPanel(this, QRect(12, 304, 519, 72));
     instructionsPanel->setFont(PixelFont(QStringLiteral("Verdana"), 11));
     SetTextColour(instructionsPanel, kNavy);
@@ -154,7 +173,14 @@ void MainWindow::buildControls() {
     continueButton = new QPushButton(QStringLiteral("Continue"), this);
     continueButton->setGeometry(400, 398, 72, 26);
     continueButton->setAutoDefault(false);
+    instructionsText->setText(QStringLiteral(
+        "Press the \"Continue\" button: the data will be loaded. Then you will be able to "
+        "select a specific molecular descriptor and see all the descriptors correlated to the "
+        "selected one on the basis of a certain correlation and entropy thresholds. You can set "
+        "these thresholds by mean of the corresponding combo boxes.\r\n"));
+}
 
+void MainWindow::buildLinksPanel() {
     linksPanel = raisedPanel(this, QRect(64, 432, 408, 60));
     SetBackground(linksPanel, kNavy);
     const auto link = [this](const QString& caption) {
@@ -180,7 +206,9 @@ void MainWindow::buildControls() {
     rightPicture = picture(this, QRect(475, 432, 56, 60));
     leftPicture->setAccessibleName(QStringLiteral("Picture of a molecule"));
     rightPicture->setAccessibleName(QStringLiteral("Picture of a molecule"));
+}
 
+void MainWindow::buildDataFolderRow() {
     dataFolderLabel = new QLabel(this);
     dataFolderLabel->setGeometry(12, 498, 423, 20);
     dataFolderLabel->setTextFormat(Qt::PlainText);
@@ -193,7 +221,9 @@ void MainWindow::buildControls() {
     dataFolderButton->setMenu(new QMenu(dataFolderButton));
     dataFolderButton->setToolTip(
         QStringLiteral("Choose the data folder; the arrow offers recent ones"));
+}
 
+void MainWindow::wireControls() {
     connectLinks();
     connect(continueButton, &QPushButton::clicked, this, &MainWindow::LoadChosenMatrix);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
@@ -211,18 +241,6 @@ void MainWindow::buildControls() {
     setTabOrder(continueButton, exitButton);
     setTabOrder(exitButton, dataFolderButton);
     minimumChoice->setFocus();
-
-    for (QRadioButton* button : {minimumChoice, meanChoice, maximumChoice}) {
-        QFont font = button->font();
-        font.setFamily(QStringLiteral("Verdana"));
-        font.setPointSize(9);
-        button->setFont(font);
-    }
-    instructionsText->setText(QStringLiteral(
-        "Press the \"Continue\" button: the data will be loaded. Then you will be able to "
-        "select a specific molecular descriptor and see all the descriptors correlated to the "
-        "selected one on the basis of a certain correlation and entropy thresholds. You can set "
-        "these thresholds by mean of the corresponding combo boxes.\r\n"));
 }
 
 // The links turn red under the pointer and back to their own colour when it leaves. The NCI link

@@ -75,6 +75,12 @@ protected:
 
 private:
     void buildControls();
+    void buildIntroduction();
+    void buildMatrixChoice();
+    void buildLoadRow();
+    void buildLinksPanel();
+    void buildDataFolderRow();
+    void wireControls();
     void connectLinks();
     // The introduction, the credit line and the link for the folder "Continue" will read.
     void describeData();
