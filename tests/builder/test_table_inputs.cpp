@@ -193,9 +193,9 @@ TEST_F(TableInputs, NamesFileWithCommasAndAboutFile) {
          {"table = t.csv\n", "molecules = 3\n", "datasets = 1\n", "descriptors = 2\n",
           "dropped = 1\n", "program = RDKit 2022.09\n", "method = Pearson\n"})
         EXPECT_NE(about.find(line), std::string::npos) << about;
-    EXPECT_NE(
-        read(root_ / "data" / "build-report.tsv").find("\nC\tdropped\tconstant in dataset 1\t"),
-        std::string::npos);
+    EXPECT_NE(read(root_ / "data" / "build-report.tsv")
+                  .find("\nC\tdropped\tconstant in dataset slice 1\t"),
+              std::string::npos);
 }
 
 TEST_F(TableInputs, SpearmanIsPearsonOfTheRanks) {

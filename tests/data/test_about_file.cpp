@@ -42,6 +42,19 @@ TEST(AboutFile, IntroductionAndCreditTellTheFoldersTruth) {
               std::string::npos)
         << fromMolecules;
     EXPECT_EQ(CreditLine(about), "Descriptors calculated with RDKit 2022.09.");
+    // Datasets that come from the data are named with their molecules; slices are not.
+    const std::string fromFiles = IntroductionText(
+        ParseAboutText("molecule files = a.smi, b.sdf\nmolecules = 5177\nsplit = files\n"
+                       "dataset 1 = a\ndataset 1 molecules = 4993\ndataset 2 = b\n"
+                       "dataset 2 molecules = 184\n"),
+        "data");
+    EXPECT_NE(fromFiles.find("5,177 molecules in 2 datasets (a: 4,993; b: 184) have been "
+                             "analyzed"),
+              std::string::npos)
+        << fromFiles;
+    EXPECT_EQ(IntroductionText(ParseAboutText("split = round-robin\ndataset 1 = slice 1\n"), "x")
+                  .find("slice"),
+              std::string::npos);
 
     const AboutFile unnamed = ParseAboutText("molecules = 12\n");
     EXPECT_EQ(IntroductionText(unnamed, "x").find("by means of"), std::string::npos);
