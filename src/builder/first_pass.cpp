@@ -77,19 +77,27 @@ void markNamed(const RowSource& source, const std::string& name, const std::stri
     entry.reason = reason;
 }
 
-// Why a descriptor cannot be kept: fewer than 3 values or no spread in some dataset; empty
-// when it is kept.
+// Why a descriptor cannot be kept: no dataset has minShared values of it that vary; empty when
+// it is kept.
 std::string screeningReason(const FirstPass& pass, const std::vector<std::string>& datasets,
-                            std::size_t c) {
+                            std::size_t c, std::size_t minShared) {
+    std::size_t most = 0, mostAt = 0;
     for (std::size_t d = 0; d < pass.tallies.size(); ++d) {
         const ColumnRange& range = pass.tallies[d][c].range;
-        if (range.present < 3)
-            return Plural(range.present, "value", "values") + " in dataset " + datasets[d] +
-                   ", at least 3 needed";
-        if (!(range.minimum < range.maximum))
-            return "constant in dataset " + datasets[d];
+        if (range.present >= minShared && range.minimum < range.maximum)
+            return {};
+        if (range.present > most) {
+            most = range.present;
+            mostAt = d;
+        }
     }
-    return {};
+    const std::string needed = std::to_string(minShared) + " needed";
+    if (most >= minShared)
+        return "constant in every dataset with at least " + std::to_string(minShared) + " values";
+    if (most == 0)
+        return "no values";
+    return "at most " + Plural(most, "value", "values") + " in a dataset (" + datasets[mostAt] +
+           "), " + needed + " in one where it varies";
 }
 
 } // namespace
@@ -169,15 +177,17 @@ void RefuseOddCells(const RowSource& source, const FirstPass& pass,
 
 std::vector<std::size_t> ScreenColumns(const std::vector<std::string>& symbols,
                                        const std::vector<std::string>& datasets,
-                                       const FirstPass& pass, std::vector<ColumnReport>& report,
-                                       BuildResult& result) {
+                                       const FirstPass& pass, std::size_t minShared,
+                                       std::vector<ColumnReport>& report, BuildResult& result) {
     std::vector<std::size_t> kept;
     for (std::size_t c = 0; c < symbols.size(); ++c) {
         if (isIdentifier(report[c])) {
             result.identifiers.push_back(symbols[c]);
             continue;
         }
-        const std::string reason = screeningReason(pass, datasets, c);
+        for (const auto& tally : pass.tallies)
+            report[c].values.push_back(tally[c].range.present);
+        const std::string reason = screeningReason(pass, datasets, c, minShared);
         report[c].status = reason.empty() ? "kept" : "dropped";
         report[c].reason = reason;
         (reason.empty() ? result.kept : result.dropped).push_back(symbols[c]);

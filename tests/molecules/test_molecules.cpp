@@ -62,7 +62,9 @@ Table readTable(const fs::path& path) {
 class Molecules : public ::testing::Test {
 protected:
     void TearDown() override { unsetenv("RDBASE"); }
+    // A handful of molecules: the build trusts 3 of them.
     int run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--min-shared", "3"});
         std::ostringstream out, err;
         const int status = RunBuildCommand(arguments, out, err, false, WriteMoleculeTable);
         err_ = err.str();
