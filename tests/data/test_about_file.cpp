@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -86,8 +88,15 @@ TEST(AboutFile, ReadsAtMostTheLimitAndMissingFileIsAbsent) {
 TEST(AboutFile, TheBundledFolderDescribesItself) {
     const AboutFile about = ReadAboutFile(TESSALY_SAMPLE_DIR);
     ASSERT_TRUE(about.present);
-    EXPECT_EQ(about.Value("molecules"), "4993");
-    EXPECT_EQ(about.Value("descriptors"), "427");
+    EXPECT_EQ(about.Value("molecules"), "6538");
+    EXPECT_EQ(about.Value("datasets"), "4");
+    EXPECT_EQ(about.Value("split"), "files");
+    for (const char* dataset : {"first_5K", "CHEMBL2321810", "egfr", "bzr"})
+        EXPECT_NE(about.entries.end(),
+                  std::find_if(about.entries.begin(), about.entries.end(),
+                               [&](const auto& entry) { return entry.second == dataset; }))
+            << dataset;
+    EXPECT_FALSE(about.Value("descriptors").empty());
     EXPECT_NE(about.Value("program").find("RDKit"), std::string::npos);
 }
 
