@@ -31,21 +31,31 @@ if not hasattr(np, "float"):
     np.float = float
 
 from rdkit import Chem, RDConfig, RDLogger, rdBase  # noqa: E402
-from rdkit.Chem import Descriptors, rdMolDescriptors  # noqa: E402
+from rdkit.Chem import Descriptors, MolSurf, rdMolDescriptors  # noqa: E402
+from rdkit.Chem.EState import EState_VSA  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# Full names where the docstring is empty, a call signature or a literature reference.
+# Full names where the docstring is empty, a call signature, a literature reference or says
+# something else than the value; a descriptor that tessaly-build --molecules also computes is
+# named as src/molecules/descriptor_names.cpp names it.
 HAND_NAMES = {
     "MaxEStateIndex": "Maximum E-state index of the atoms",
     "MinEStateIndex": "Minimum E-state index of the atoms",
     "MaxAbsEStateIndex": "Maximum absolute E-state index of the atoms",
     "MinAbsEStateIndex": "Minimum absolute E-state index of the atoms",
     "qed": "Quantitative estimate of drug-likeness (QED)",
+    "MolWt": "Average molecular weight",
+    "HeavyAtomMolWt": "Average molecular weight ignoring hydrogens",
+    "ExactMolWt": "Exact molecular weight",
+    "NumValenceElectrons": "Number of valence electrons",
+    "NumRadicalElectrons": "Number of radical electrons",
     "MaxPartialCharge": "Maximum Gasteiger partial charge",
     "MinPartialCharge": "Minimum Gasteiger partial charge",
     "MaxAbsPartialCharge": "Maximum absolute Gasteiger partial charge",
-    "MinAbsPartialCharge": "Minimum absolute Gasteiger partial charge",
+    # RDKit takes the smaller of |lowest| and |highest|, not the smallest |charge| of any atom.
+    "MinAbsPartialCharge": "Smaller of the absolute values of the lowest and the highest "
+    "Gasteiger partial charge",
     "FpDensityMorgan1": "Morgan fingerprint density, radius 1 (bits set per heavy atom)",
     "FpDensityMorgan2": "Morgan fingerprint density, radius 2 (bits set per heavy atom)",
     "FpDensityMorgan3": "Morgan fingerprint density, radius 3 (bits set per heavy atom)",
@@ -57,19 +67,10 @@ HAND_NAMES = {
     "BCUT2D_LOGPLOW": "BCUT, lowest eigenvalue, Crippen logP weighted",
     "BCUT2D_MRHI": "BCUT, highest eigenvalue, Crippen molar refractivity weighted",
     "BCUT2D_MRLOW": "BCUT, lowest eigenvalue, Crippen molar refractivity weighted",
+    "BalabanJ": "Balaban's J index",
     "BertzCT": "Bertz complexity index",
     "Chi0": "Connectivity index of order 0",
     "Chi1": "Connectivity index of order 1",
-    "Chi0n": "Connectivity index of order 0 (valence, no hydrogen corrections)",
-    "Chi1n": "Connectivity index of order 1 (valence, no hydrogen corrections)",
-    "Chi2n": "Connectivity index of order 2 (valence, no hydrogen corrections)",
-    "Chi3n": "Connectivity index of order 3 (valence, no hydrogen corrections)",
-    "Chi4n": "Connectivity index of order 4 (valence, no hydrogen corrections)",
-    "Chi0v": "Valence connectivity index of order 0",
-    "Chi1v": "Valence connectivity index of order 1",
-    "Chi2v": "Valence connectivity index of order 2",
-    "Chi3v": "Valence connectivity index of order 3",
-    "Chi4v": "Valence connectivity index of order 4",
     "HallKierAlpha": "Hall-Kier alpha value",
     "Ipc": "Information content of the coefficients of the characteristic polynomial",
     "Kappa1": "Kappa shape index of order 1",
@@ -89,32 +90,98 @@ HAND_NAMES = {
     "NumSaturatedRings": "Number of saturated rings",
     "RingCount": "Number of rings",
     "HeavyAtomCount": "Number of heavy atoms",
+    "NHOHCount": "Number of hydrogens on nitrogen and oxygen atoms (Lipinski H-bond donors)",
+    "NOCount": "Number of nitrogen and oxygen atoms (Lipinski H-bond acceptors)",
+    "NumHAcceptors": "Number of H-bond acceptors",
+    "NumHDonors": "Number of H-bond donors",
+    "NumHeteroatoms": "Number of heteroatoms (atoms other than C and H)",
+    "NumRotatableBonds": "Number of rotatable bonds",
+    "MolLogP": "Wildman-Crippen logP",
+    "MolMR": "Wildman-Crippen molar refractivity",
+    # Fragment counts whose RDKit description is misspelt, too short or says something else than
+    # what the pattern counts.
     "fr_Ar_COO": "Number of aromatic carboxylic acids",
     "fr_COO2": "Number of carboxylic acids (second pattern)",
-    "fr_bicyclic": "Number of bicyclic ring systems",
     "fr_sulfide": "Number of thioethers",
     "fr_C_S": "Number of thiocarbonyl groups",
+    "fr_NH0": "Nitrogen atoms without hydrogens ([NH0,nH0]: tertiary amines and amides, "
+    "nitriles, nitro groups, pyridine-type ring nitrogens)",
+    "fr_NH1": "Nitrogen atoms with one hydrogen ([NH1,nH1]: secondary amines and amides, "
+    "imines, pyrrole-type ring NH)",
+    "fr_NH2": "Nitrogen atoms with two hydrogens ([NH2,nH2]: primary amines, amides and "
+    "sulfonamides)",
+    "fr_Ar_NH": "Aromatic nitrogens bearing a hydrogen ([nH]: pyrrole, indole and imidazole NH; "
+    "not anilines)",
+    "fr_bicyclic": "Ring-fusion bonds ([R2][R2]: bonds between two atoms that are each in two "
+    "rings; naphthalene 1, anthracene 2), not ring systems",
+    "fr_unbrch_alkane": "Runs of four unbranched acyclic atoms ([R0;D2] four times: any element, "
+    "halogenated chains included, overlapping runs each counted; hexane 1, octane 3)",
+    "fr_phos_acid": "Phosphate groups (P=O with three singly bonded oxygens: acids, their anions "
+    "and esters alike)",
+    "fr_ketone_Topliss": "Ketones with an aliphatic carbon neighbour, except where a neighbour is "
+    "CH=C (diaryl ketones and such enones left out; heteroatoms on the alpha carbon are not)",
+    "fr_diazo": "Diazonium groups ([N+]#N; diazo compounds written C=[N+]=[N-] are not counted)",
+    "fr_prisulfonamd": "Always 0: RDKit's pattern for primary sulfonamides asks for oxygens both "
+    "neutral and negative ([OX1;+0;-1]), which no atom is",
 }
+for _n in range(5):
+    HAND_NAMES["Chi%dv" % _n] = "Valence connectivity index of order %d" % _n
+    # Valence electrons minus hydrogens, without the Hall-Kier core-electron correction.
+    HAND_NAMES["Chi%dn" % _n] = (
+        "Connectivity index of order %d from valence electrons minus hydrogens "
+        "(no core-electron correction)" % _n
+    )
 
-# Molecular quantum numbers, in the order rdMolDescriptors.MQNs_ returns them.
+
+def bin_text(edges, k):
+    """Bin k of the edges (edge k-1 <= value < edge k), numbers as C++ streams write them."""
+    if k == 0:
+        return "below %g" % edges[0]
+    if k == len(edges):
+        return "of at least %g" % edges[-1]
+    return "in [%g, %g)" % (edges[k - 1], edges[k])
+
+
+def binned_names(prefix, edges, text):
+    return {"%s%d" % (prefix, k + 1): text + bin_text(edges, k) for k in range(len(edges) + 1)}
+
+
+# The bins of rdkit.Chem.MolSurf and rdkit.Chem.EState.EState_VSA, with their exact edges.
+HAND_NAMES.update(binned_names(
+    "SlogP_VSA", MolSurf.logpBins, "Van der Waals surface area of atoms with Crippen logP contribution "))
+HAND_NAMES.update(binned_names(
+    "SMR_VSA", MolSurf.mrBins,
+    "Van der Waals surface area of atoms with Crippen molar refractivity contribution "))
+HAND_NAMES.update(binned_names(
+    "PEOE_VSA", MolSurf.chgBins, "Van der Waals surface area of atoms with Gasteiger (PEOE) partial charge "))
+HAND_NAMES.update(binned_names(
+    "EState_VSA", EState_VSA.estateBins, "Van der Waals surface area of atoms with E-state index "))
+HAND_NAMES.update(binned_names(
+    "VSA_EState", EState_VSA.vsaBins,
+    "Sum of the E-state indices of atoms with van der Waals surface area contribution "))
+
+# Molecular quantum numbers, in the order rdMolDescriptors.MQNs_ returns them (that of the 2009
+# paper: atoms, bonds, polarity, topology).
 MQN_NAMES = [
     "carbon atoms", "fluorine atoms", "chlorine atoms", "bromine atoms", "iodine atoms",
     "sulfur atoms", "phosphorus atoms", "acyclic nitrogen atoms", "cyclic nitrogen atoms",
-    "acyclic oxygen atoms", "cyclic oxygen atoms", "heavy atoms", "H-bond acceptor sites",
-    "H-bond acceptor atoms", "H-bond donor sites", "H-bond donor atoms", "negative charges",
-    "positive charges", "acyclic single bonds", "acyclic double bonds", "acyclic triple bonds",
-    "cyclic single bonds", "cyclic double bonds", "cyclic triple bonds", "rotatable bonds",
-    "acyclic monovalent nodes", "acyclic divalent nodes", "acyclic trivalent nodes",
-    "acyclic tetravalent nodes", "cyclic divalent nodes", "cyclic trivalent nodes",
-    "cyclic tetravalent nodes", "3-membered rings", "4-membered rings", "5-membered rings",
-    "6-membered rings", "7-membered rings", "8-membered rings", "9-membered rings",
-    "rings of 10 or more atoms", "atoms shared by fused rings", "bonds shared by fused rings",
+    "acyclic oxygen atoms", "cyclic oxygen atoms", "heavy atoms", "acyclic single bonds",
+    "acyclic double bonds", "acyclic triple bonds", "cyclic single bonds", "cyclic double bonds",
+    "cyclic triple bonds", "rotatable bonds", "H-bond acceptor sites", "H-bond acceptor atoms",
+    "H-bond donor sites (hydrogens on N and O)", "H-bond donor atoms", "negative charges",
+    "positive charges", "acyclic monovalent nodes", "acyclic divalent nodes",
+    "acyclic trivalent nodes", "acyclic tetravalent nodes", "cyclic divalent nodes",
+    "cyclic trivalent nodes", "cyclic tetravalent nodes", "3-membered rings", "4-membered rings",
+    "5-membered rings", "6-membered rings", "7-membered rings", "8-membered rings",
+    "9-membered rings", "rings of 10 or more atoms", "atoms shared by fused rings",
+    "bonds shared by fused rings",
 ]
 
-# CalcAUTOCORR2D: four kinds x six atomic properties x lags 1 to 8, in this order.
+# CalcAUTOCORR2D: four kinds x six atomic properties x lags 1 to 8, in this order. The centred
+# Moreau-Broto value adds the absolute values of the centred products.
 AUTOCORR_KINDS = [
     "Moreau-Broto autocorrelation (log)",
-    "centred Moreau-Broto autocorrelation",
+    "centred Moreau-Broto autocorrelation (absolute products)",
     "Moran autocorrelation",
     "Geary autocorrelation",
 ]

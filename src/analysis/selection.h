@@ -6,6 +6,7 @@
 #include "data/data_folder.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ enum class ResultKind {
 
 inline constexpr std::array<ResultKind, 3> kResultKinds{
     ResultKind::Positive, ResultKind::Uncorrelated, ResultKind::Negative};
+
+// Where a kind's list sits in arrays of the three: 0, 1, 2.
+constexpr std::size_t ResultKindIndex(ResultKind kind) {
+    return static_cast<std::size_t>(kind) - 1;
+}
 
 // "positive", "uncorrelated" or "negative".
 const char* ResultKindName(ResultKind kind);

@@ -3,6 +3,7 @@
 
 #include "app/ini_file.h"
 #include "app/recent_folders.h"
+#include "app/settings_location.h"
 #include "data/errors.h"
 #include "data/file_access.h"
 
@@ -35,7 +36,7 @@ std::string ExecutableFolder() {
 }
 
 Settings::Settings(std::string executableFolder)
-    : Settings(executableFolder, executableFolder + "Tessaly.ini") {}
+    : Settings(executableFolder, executableFolder + kSettingsFileName) {}
 
 Settings::Settings(std::string executableFolder, std::string file)
     : configFile(std::move(file)), dataFolder(executableFolder),

@@ -1,5 +1,6 @@
 // Where the settings file and the bundled data folder are found.
 #include "app/settings_location.h"
+#include "data/folder_layout.h"
 
 #include "data/file_access.h"
 
@@ -7,12 +8,6 @@
 #include <unistd.h>
 
 namespace tessaly {
-
-std::string WithDelimiter(std::string folder) {
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
-}
 
 std::string ChooseSettingsFile(const std::string& executableFolder, bool fileBesideExists,
                                bool executableFolderWritable, const std::string& userConfigFolder) {

@@ -11,8 +11,6 @@ namespace tessaly {
 
 inline constexpr const char* kSettingsFileName = "Tessaly.ini";
 
-// folder with the path delimiter "/" at its end (added when missing, also to an empty one).
-std::string WithDelimiter(std::string folder);
 
 // The settings file: beside the executable when it exists there or that folder is writable (a
 // portable copy behaves as it always did), else in the user's configuration folder.

@@ -79,7 +79,7 @@ AboutFile ParseAboutText(std::string_view text) {
 }
 
 AboutFile ReadAboutFile(const std::string& folder) {
-    const std::string path = folder + "/about.txt";
+    const std::string path = folder + "/" + kAboutFile;
     // A FIFO or device of that name would block the main window at its first showing.
     if (!Files().IsRegularFile(path))
         return {};

@@ -5,6 +5,7 @@
 
 #include "data/data_folder.h"
 #include "data/errors.h"
+#include "data/folder_layout.h"
 
 #include <cstdint>
 #include <exception>
@@ -12,10 +13,6 @@
 #include <string>
 
 namespace tessaly {
-
-inline constexpr const char* kDescriptorListFile = "properties.txt";
-// "corrmat_min.txt", "corrmat_mean.txt" or "corrmat_max.txt".
-const char* MatrixFileName(MatrixKind kind);
 
 // A data folder that cannot be used, with the text shown for it: a missing file ("Data file
 // (path) is missing"), one that is not a regular file ("Data file (path) is not a regular

@@ -2,12 +2,12 @@
 // reader; docs/evidence-format.md describes it for other readers.
 #pragma once
 
+#include "data/folder_layout.h"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace tessaly {
-
-inline constexpr const char* kEvidenceFile = "evidence.bin";
 
 // The first 8 bytes; then a fixed 64-byte header of little-endian fields (below), then the
 // section directory of kSectionEntryBytes per section, then the sections, each starting at a

@@ -20,7 +20,8 @@ public:
     // In this order: RDKit's registry of named descriptors (Descriptors::Properties), the
     // carbocycle counts and the heavy-atom weight, BCUT2D, the SlogP, SMR and PEOE VSA
     // families, the 42 MQN counts, the 192 2D autocorrelations, then one count per fragment
-    // pattern. Throws TessalyError naming the symbol for a SMARTS RDKit cannot read.
+    // pattern; symbols and full names as descriptor_names.h gives them. Throws TessalyError
+    // naming the symbol for a SMARTS RDKit cannot read.
     explicit DescriptorCalculator(const std::vector<FragmentPattern>& fragments);
     ~DescriptorCalculator();
     DescriptorCalculator(const DescriptorCalculator&) = delete;

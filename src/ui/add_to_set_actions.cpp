@@ -41,7 +41,7 @@ AddToSetActions::AddToSetActions(CorrelationWindow& window) : QObject(&window), 
     window.descriptorChoice->setContextMenuPolicy(Qt::ActionsContextMenu);
     // The lists have a context menu of their own (copy, save); the set's entries join it.
     for (ResultKind kind : kResultKinds) {
-        ResultListBox* box = Boxes(window)[static_cast<std::size_t>(kind) - 1];
+        ResultListBox* box = Boxes(window)[ResultKindIndex(kind)];
         QMenu* menu = window.ListActions(kind)->menu;
         menu->addSeparator();
         menu->addAction(addAction(box));
@@ -65,7 +65,7 @@ std::int32_t AddToSetActions::descriptorOf(QObject* source) const {
     if (source == window_.descriptorChoice)
         return window_.descriptorChoice->currentIndex();
     for (ResultKind kind : kResultKinds) {
-        const ResultListBox* box = Boxes(window_)[static_cast<std::size_t>(kind) - 1];
+        const ResultListBox* box = Boxes(window_)[ResultKindIndex(kind)];
         if (box != source)
             continue;
         const std::vector<std::int32_t>& shown = window_.ShownList(kind).descriptors;
@@ -84,7 +84,7 @@ void AddToSetActions::addFrom(QObject* source) {
 
 void AddToSetActions::showHeatmapOf(QListWidget* list) {
     for (ResultKind kind : kResultKinds) {
-        if (Boxes(window_)[static_cast<std::size_t>(kind) - 1] != list)
+        if (Boxes(window_)[ResultKindIndex(kind)] != list)
             continue;
         const ResultList& shown = window_.ShownList(kind);
         if (shown.descriptors.empty())

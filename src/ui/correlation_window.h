@@ -38,7 +38,7 @@ public:
     const DataFolder& CurrentFolder() const { return data_; }
     // The list last shown in the box of kind: its descriptors line by line.
     const ResultList& ShownList(ResultKind kind) const {
-        return lists_[static_cast<std::size_t>(kind) - 1];
+        return lists_[ResultKindIndex(kind)];
     }
 
     QPushButton* backButton;

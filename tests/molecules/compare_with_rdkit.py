@@ -4,9 +4,9 @@
 Usage: compare_with_rdkit.py TESSALY_BUILD FIXTURE_DIR
 
 Builds from the fixture's SMILES and SD files with --write-table, computes every descriptor
-again through RDKit's Python module (its registry, BCUT2D, the VSA families, the MQNs, the 2D
-autocorrelations and the fragment counts of rdkit.Chem.Fragments) and compares the columns, the
-molecules kept and every value. Exits 77 (skipped) where the interpreter has no RDKit.
+again through RDKit's Python module (by the function of Descriptors.descList where that list has
+the descriptor, else by the registry, the MQNs and the 2D autocorrelations) and compares the
+columns, the molecules kept and every value. Exits 77 (skipped) where the interpreter has no RDKit.
 """
 
 import math
@@ -29,27 +29,44 @@ except ImportError as error:
 RDLogger.DisableLog("rdApp.*")
 
 
+# The C++ registry's names whose descriptor the Python list has under another symbol; tessaly-build
+# writes the Python list's symbol.
+REGISTRY_SYMBOLS = {
+    "exactmw": "ExactMolWt", "amw": "MolWt", "lipinskiHBA": "NOCount", "lipinskiHBD": "NHOHCount",
+    "NumHBD": "NumHDonors", "NumHBA": "NumHAcceptors", "NumHeavyAtoms": "HeavyAtomCount",
+    "NumRings": "RingCount", "labuteASA": "LabuteASA", "tpsa": "TPSA", "CrippenClogP": "MolLogP",
+    "CrippenMR": "MolMR", "hallKierAlpha": "HallKierAlpha", "kappa1": "Kappa1", "kappa2": "Kappa2",
+    "kappa3": "Kappa3",
+}
+REGISTRY_SYMBOLS.update({"chi%d%s" % (n, k): "Chi%d%s" % (n, k) for n in range(5) for k in "vn"})
+
+
 def expected_columns():
-    """(symbol, function of the molecule giving its values) per group, in the table's order."""
+    """(symbols, function of the molecule giving their values) per group, in the table's order.
+
+    A descriptor of the Python list is computed by that list's function, as notebooks do."""
+    python = dict(Descriptors.descList)
+    python_lower = {symbol.lower() for symbol in python}
     groups = []
+
+    def add(symbol, fallback):
+        if symbol in python:
+            groups.append(([symbol], lambda m, f=python[symbol]: [f(m)]))
+        else:
+            assert symbol.lower() not in python_lower, "%s is in the Python list" % symbol
+            groups.append(([symbol], fallback))
+
     for name in rdMolDescriptors.Properties.GetAvailableProperties():
         prop = rdMolDescriptors.Properties([name])
-        groups.append(([name], lambda m, p=prop: list(p.ComputeProperties(m))))
-    for name, fn in [
-        ("NumAromaticCarbocycles", rdMolDescriptors.CalcNumAromaticCarbocycles),
-        ("NumSaturatedCarbocycles", rdMolDescriptors.CalcNumSaturatedCarbocycles),
-        ("NumAliphaticCarbocycles", rdMolDescriptors.CalcNumAliphaticCarbocycles),
-        ("HeavyAtomMolWt", Descriptors.HeavyAtomMolWt),
-    ]:
-        groups.append(([name], lambda m, f=fn: [f(m)]))
+        add(REGISTRY_SYMBOLS.get(name, name), lambda m, p=prop: list(p.ComputeProperties(m)))
+    for name in ["NumAromaticCarbocycles", "NumSaturatedCarbocycles", "NumAliphaticCarbocycles",
+                 "HeavyAtomMolWt"]:
+        add(name, None)
     bcut = ["MWHI", "MWLOW", "CHGHI", "CHGLO", "LOGPHI", "LOGPLOW", "MRHI", "MRLOW"]
-    groups.append((["BCUT2D_" + b for b in bcut], lambda m: list(rdMolDescriptors.BCUT2D(m))))
-    for family, fn, count in [
-        ("SlogP_VSA", rdMolDescriptors.SlogP_VSA_, 12),
-        ("SMR_VSA", rdMolDescriptors.SMR_VSA_, 10),
-        ("PEOE_VSA", rdMolDescriptors.PEOE_VSA_, 14),
-    ]:
-        groups.append(([family + str(i + 1) for i in range(count)], lambda m, f=fn: list(f(m))))
+    for family, count in [("BCUT2D_", bcut), ("SlogP_VSA", range(1, 13)),
+                          ("SMR_VSA", range(1, 11)), ("PEOE_VSA", range(1, 15))]:
+        for part in count:
+            add(family + str(part), None)
     groups.append((["MQN%d" % (i + 1) for i in range(42)], lambda m: list(rdMolDescriptors.MQNs_(m))))
     groups.append(
         (
@@ -58,10 +75,10 @@ def expected_columns():
         )
     )
     seen = set()
-    for name, fn in Fragments.fns:  # RDKit's table has fr_sulfone twice: the first counts
+    for name, _ in Fragments.fns:  # RDKit's table has fr_sulfone twice: the first counts
         if name not in seen:
             seen.add(name)
-            groups.append(([name], lambda m, f=fn: [f(m)]))
+            add(name, None)
     return groups
 
 
@@ -138,11 +155,6 @@ def compare(tool, molecule_file, molecules, groups, work):
                 got, want, rel_tol=1e-12, abs_tol=1e-12)
             if not same:
                 problems.append("%s %s: %r, RDKit's Python gives %r" % (name, symbol, field, want))
-    # RDKit's own names for some: the average weight and the ring count.
-    for row, (name, mol) in zip(rows, molecules):
-        for symbol, value in [("amw", Descriptors.MolWt(mol)), ("NumRings", Descriptors.RingCount(mol))]:
-            if not math.isclose(float(row[header.index(symbol)]), value, rel_tol=1e-12):
-                problems.append("%s %s: %s, Descriptors gives %r" % (name, symbol, row[header.index(symbol)], value))
     print("%s: %d molecules x %d descriptors compared" % (os.path.basename(molecule_file), len(rows), len(symbols)))
     return problems
 

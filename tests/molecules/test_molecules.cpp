@@ -93,7 +93,7 @@ TEST_F(Molecules, SmilesFileGivesEveryDescriptorAndReportsTheSkippedLine) {
     // The registry, BCUT2D, the VSA families, 42 MQNs, 192 autocorrelations, 85 fragments.
     EXPECT_EQ(calculator.symbols().size(), 410u);
     for (const char* symbol :
-         {"exactmw", "amw", "NumRings", "Phi", "BCUT2D_MRLOW", "SlogP_VSA12", "SMR_VSA10",
+         {"ExactMolWt", "MolWt", "RingCount", "Phi", "BCUT2D_MRLOW", "SlogP_VSA12", "SMR_VSA10",
           "PEOE_VSA14", "MQN1", "MQN42", "AUTOCORR2D_192", "fr_C_O", "fr_HOCCN"})
         EXPECT_NE(std::find(table.symbols.begin(), table.symbols.end(), symbol),
                   table.symbols.end())
@@ -104,15 +104,15 @@ TEST_F(Molecules, SmilesFileGivesEveryDescriptorAndReportsTheSkippedLine) {
     EXPECT_EQ(table.molecules,
               (std::vector<std::string>{"aspirin", "caffeine", "benzene", "ethanol", "naphthalene",
                                         "cyclohexane", "line 10"}));
-    EXPECT_EQ(table.value(4, "NumRings"), 2);                // naphthalene
+    EXPECT_EQ(table.value(4, "RingCount"), 2);               // naphthalene
     EXPECT_EQ(table.value(4, "NumAromaticCarbocycles"), 2);  // naphthalene
     EXPECT_EQ(table.value(5, "NumSaturatedRings"), 1);       // cyclohexane
     EXPECT_EQ(table.value(6, "NumAromaticHeterocycles"), 1); // pyridine
-    EXPECT_EQ(table.value(3, "NumHeavyAtoms"), 3);           // ethanol
+    EXPECT_EQ(table.value(3, "HeavyAtomCount"), 3);          // ethanol
     EXPECT_EQ(table.value(1, "MQN1"), 8);                    // caffeine's carbons
     EXPECT_EQ(table.value(0, "fr_ester"), 1);                // aspirin
     EXPECT_EQ(table.value(0, "fr_COO"), 1);
-    EXPECT_NEAR(table.value(3, "amw"), 46.069, 0.001);
+    EXPECT_NEAR(table.value(3, "MolWt"), 46.069, 0.001);
 
     EXPECT_EQ(read(root_ / "data" / "skipped-molecules.tsv"),
               "where\tname\treason\nline 4\tbroken\tRDKit cannot read the SMILES \"C1CC(\"\n");
@@ -128,8 +128,9 @@ TEST_F(Molecules, SmilesFileGivesEveryDescriptorAndReportsTheSkippedLine) {
     EXPECT_NE(err_.find("skipped 1 of 8 molecules that could not be read"), std::string::npos)
         << err_;
     // The full names come with the descriptors.
-    EXPECT_NE(read(root_ / "data" / "properties.txt").find("\texactmw\tExact molecular weight\t"),
-              std::string::npos);
+    EXPECT_NE(
+        read(root_ / "data" / "properties.txt").find("\tExactMolWt\tExact molecular weight\t"),
+        std::string::npos);
 }
 
 TEST_F(Molecules, GzippedSdFileSkipsEmptyAndUnreadableRecords) {
@@ -148,7 +149,7 @@ TEST_F(Molecules, GzippedSdFileSkipsEmptyAndUnreadableRecords) {
     EXPECT_EQ(table.molecules, (std::vector<std::string>{"aspirin", "caffeine", "naphthalene",
                                                          "cyclohexane", "ethanol"}));
     EXPECT_EQ(table.value(0, "NumAromaticRings"), 1);
-    EXPECT_EQ(table.value(2, "NumRings"), 2);
+    EXPECT_EQ(table.value(2, "RingCount"), 2);
     const std::string skipped = read(root_ / "data" / "skipped-molecules.tsv");
     EXPECT_EQ(skipped.rfind("where\tname\treason\n"
                             "record 3 (line 74)\t\tthe record is empty\n"

@@ -4,7 +4,7 @@
 #include "app/settings.h"
 #include "app/settings_location.h"
 #include "data/file_access.h"
-#include "loader_fixture.h"
+#include "data/loader_fixture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
