@@ -2,6 +2,8 @@
 // built end to end by tessaly-build.
 #include "builder/build_command.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,14 +20,8 @@ namespace {
 
 class TableInputs : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                (std::string("tessaly_inputs_") +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    // A folder of its own: test programs of other builds may run the same tests meanwhile.
+    TempDir dir_;
 
     std::string file(const std::string& name, const std::string& contents) const {
         std::ofstream(root_ / name, std::ios::binary) << contents;
@@ -59,7 +55,7 @@ protected:
         return symbols;
     }
 
-    fs::path root_;
+    fs::path root_ = dir_.file("");
     std::string err_;
 };
 
