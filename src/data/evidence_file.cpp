@@ -39,8 +39,13 @@ EvidenceFile::EvidenceFile(const std::string& folder) : path_(folder + kEvidence
     if (field<std::uint64_t>(header, kFileBytesAt) != file_->Size())
         throw TessalyError(path_ + ": the evidence file is not whole; rebuild the data folder");
     descriptors_ = field<std::uint32_t>(header, kDescriptorsAt);
-    datasets_.resize(field<std::uint32_t>(header, kDatasetsAt));
     bins_ = field<std::uint32_t>(header, kBinsAt);
+    // Far beyond any build: a damaged header must not size the reader's memory.
+    constexpr std::uint32_t kMost = 1000000;
+    if (descriptors_ > kMost || bins_ > kMost || field<std::uint32_t>(header, kDatasetsAt) > kMost)
+        throw TessalyError(path_ + ": the evidence file's header is damaged; rebuild the data "
+                                   "folder");
+    datasets_.resize(field<std::uint32_t>(header, kDatasetsAt));
     minShared_ = field<std::uint32_t>(header, kMinSharedAt);
     readDirectory(field<std::uint32_t>(header, kSectionsAt),
                   field<std::uint64_t>(header, kDirectoryAt));
@@ -48,8 +53,10 @@ EvidenceFile::EvidenceFile(const std::string& folder) : path_(folder + kEvidence
 }
 
 void EvidenceFile::readDirectory(std::uint32_t sections, std::uint64_t directory) {
+    if (sections > 4096)
+        throw TessalyError(path_ + ": the evidence file's directory cannot be read");
     std::vector<char> entries(std::size_t{sections} * kSectionEntryBytes);
-    if (sections > 4096 || !file_->ReadAt(directory, entries.data(), entries.size()))
+    if (!file_->ReadAt(directory, entries.data(), entries.size()))
         throw TessalyError(path_ + ": the evidence file's directory cannot be read");
     for (std::uint32_t k = 0; k < sections; ++k) {
         const char* entry = entries.data() + std::size_t{k} * kSectionEntryBytes;
@@ -85,8 +92,7 @@ void EvidenceFile::checkSections() {
     };
     for (const auto& e : expected) {
         const auto found = sections_.find(e.name);
-        if (q > 100000 || K > 100000 || bins_ > 100000 || found == sections_.end() ||
-            (e.count != 0 && found->second.count != e.count) ||
+        if (found == sections_.end() || (e.count != 0 && found->second.count != e.count) ||
             found->second.count > file_->Size() / e.elementBytes ||
             found->second.offset > file_->Size() - found->second.count * e.elementBytes)
             throw TessalyError(path_ + ": the evidence file's section " + e.name +

@@ -104,8 +104,9 @@ TEST(Evidence, AFileThatIsNotWholeOrOfAnotherVersionIsRefused) {
         0);
     const std::string bytes = dir.read("data/evidence.bin");
     const std::string path = dir.folder() + "data/evidence.bin";
-    std::string newer = bytes;
+    std::string newer = bytes, damaged = bytes;
     newer[kVersionAt] = 2;
+    damaged[kDatasetsAt + 3] = 0x40; // a billion datasets
     const struct {
         std::string bytes;
         std::string message;
@@ -115,6 +116,7 @@ TEST(Evidence, AFileThatIsNotWholeOrOfAnotherVersionIsRefused) {
         {newer, ": is an evidence file of version 2, which this version reads not; rebuild the "
                 "data folder"},
         {"text", ": is no evidence file of tessaly-build"},
+        {damaged, ": the evidence file's header is damaged; rebuild the data folder"},
     };
     for (const auto& c : cases) {
         dir.write("data/evidence.bin", c.bytes);
