@@ -93,6 +93,8 @@ void writePairs(const SecondPass& second, std::size_t q, std::uint64_t rAt, std:
                 std::string& bytes) {
     const std::size_t K = second.sums.size();
     ParallelFor(q, [&](std::size_t i) {
+        if (i == 0)
+            return; // no pair before the first descriptor
         std::vector<float> r(i * K);
         std::vector<std::uint32_t> n(i * K);
         for (std::size_t j = 0; j < i; ++j)
