@@ -127,7 +127,7 @@ void BM_ReadTable(benchmark::State& state) {
         const tessaly::DescriptorTable table = tessaly::ReadDescriptorTable(f.table.string());
         benchmark::DoNotOptimize(table.values.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
     state.counters["MB"] = static_cast<double>(f.bytes) / 1e6;
     state.counters["threads"] = tessaly::WorkerCount();
 }

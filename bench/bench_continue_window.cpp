@@ -6,7 +6,7 @@
 #include "data/data_folder_loader.h"
 #include "synthetic_folder.h"
 #include "synthetic_matrix.h"
-#include "temp_folder.h"
+#include "support/temp_dir.h"
 #include "ui/correlation_window.h"
 #include "ui/main_window.h"
 #include "ui/viewer.h"
@@ -100,9 +100,9 @@ int main(int argc, char** argv) {
     if (cases.empty())
         cases = {"bundled", "5000"};
 
-    TempFolder root;
+    TempDir root;
     for (const std::string& c : cases) {
-        const std::string program = (root.Path() / c).string() + "/";
+        const std::string program = (root.path() / c).string() + "/";
         std::filesystem::create_directories(program);
         if (c == "bundled")
             std::filesystem::copy(TESSALY_SAMPLE_DIR, program + "data");

@@ -4,7 +4,7 @@
 #include "data/data_folder_loader.h"
 #include "synthetic_folder.h"
 #include "synthetic_matrix.h"
-#include "temp_folder.h"
+#include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,13 +30,13 @@ public:
         auto found = folders_.find(n);
         if (found != folders_.end())
             return found->second;
-        const std::string dir = (root_.Path() / std::to_string(n)).string() + "/";
+        const std::string dir = (root_.path() / std::to_string(n)).string() + "/";
         WriteSyntheticFolder(SyntheticThreeMatrices(n), dir);
         return folders_[n] = dir;
     }
 
 private:
-    TempFolder root_;
+    TempDir root_;
     std::map<int, std::string> folders_;
 };
 

@@ -3,7 +3,7 @@
 // Events are not processed between rows here, so the figures are the reading alone.
 #include "data/file_access.h"
 #include "data/matrix_reader.h"
-#include "temp_folder.h"
+#include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,13 +46,13 @@ public:
         if (found != paths_.end())
             return found->second;
         const std::string file =
-            (folder_.Path() / ("corrmat_" + std::to_string(n) + ".txt")).string();
+            (folder_.path() / ("corrmat_" + std::to_string(n) + ".txt")).string();
         std::ofstream(file, std::ios::binary) << matrixText(n);
         return paths_[n] = file;
     }
 
 private:
-    TempFolder folder_;
+    TempDir folder_;
     std::map<int, std::string> paths_;
 };
 

@@ -6,7 +6,7 @@
 #include "builder/data_folder_writer.h"
 #include "builder/matrix_text.h"
 #include "data/data_folder_loader.h"
-#include "temp_folder.h"
+#include "support/temp_dir.h"
 
 #include <algorithm>
 #include <chrono>
@@ -92,12 +92,12 @@ int main(int argc, char** argv) {
         return 1;
     self[length] = '\0';
 
-    TempFolder root;
+    TempDir root;
     double loadavg[1] = {0};
     std::printf("%8s %10s %12s %12s %12s %14s\n", "n", "file MB", "wall ms", "CPU ms", "peak MB",
                 "CPU ns/value");
     for (const int n : sizes) {
-        const std::string folder = writeFolder(root.Path().string(), n);
+        const std::string folder = writeFolder(root.path().string(), n);
         runChild(self, folder); // brings the files into the page cache
         std::vector<double> wall, cpu, peak;
         for (int r = 0; r < runs; ++r) {

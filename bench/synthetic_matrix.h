@@ -34,7 +34,7 @@ inline DataFolder SyntheticFolder(int n, MatrixKind kind = MatrixKind::Mean) {
         const auto& centre = centres[static_cast<std::size_t>(cluster(random))];
         const float spread = 0.15f + unit(random);
         float norm = 0.0f;
-        for (int k = 0; k < factors; ++k) {
+        for (std::size_t k = 0; k < loading.size(); ++k) {
             loading[k] = centre[k] + spread * normal(random);
             norm += loading[k] * loading[k];
         }
@@ -49,7 +49,7 @@ inline DataFolder SyntheticFolder(int n, MatrixKind kind = MatrixKind::Mean) {
     for (std::size_t i = 0; i < loadings.size(); ++i)
         for (std::size_t j = 0; j < loadings.size(); ++j) {
             float c = 0.0f;
-            for (int k = 0; k < factors; ++k)
+            for (std::size_t k = 0; k < loadings[i].size(); ++k)
                 c += loadings[i][k] * loadings[j][k];
             // Stored with four decimals, as the data files hold them.
             matrix(i, j) = i == j ? 1.0f : std::round(c * 10000.0f) / 10000.0f;

@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         table.symbols.push_back("D" + std::to_string(c));
     table.rows = rows;
     for (std::size_t k = 0; k < rows * columns; ++k) {
-        const unsigned raw = data[offset + 2 * k] << 8 | data[offset + 2 * k + 1];
+        const unsigned raw =
+            static_cast<unsigned>(data[offset + 2 * k]) << 8 | data[offset + 2 * k + 1];
         table.values.push_back(raw == 0xFFFF ? std::numeric_limits<double>::quiet_NaN()
                                              : (static_cast<double>(raw) - 30000.0) / 2000.0 *
                                                    scale[k % columns]);

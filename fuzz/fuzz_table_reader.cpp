@@ -17,11 +17,13 @@ namespace {
 // the text around them.
 constexpr std::size_t kLongestMessage = 400;
 
-std::uint64_t pass(tessaly::TableReader& reader) {
+std::uint64_t pass(tessaly::TableReader& reader, tessaly::NumberMarks* marks = nullptr) {
     std::uint64_t digest = 0;
     std::size_t rows = 0;
     tessaly::TableChunk chunk;
     while (reader.Next(chunk)) {
+        if (marks)
+            marks->Add(chunk.marks);
         const std::size_t columns = reader.symbols().size();
         if (chunk.firstRow != rows || chunk.values.size() < chunk.rows * columns)
             std::abort();
@@ -54,9 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     try {
         tessaly::TableReader reader(text, "table.csv", options);
-        const std::uint64_t first = pass(reader);
+        tessaly::NumberMarks marks;
+        const std::uint64_t first = pass(reader, &marks);
         reader.Rewind();
         if (pass(reader) != first)
+            std::abort();
+        // Read again with the decimal mark the whole table calls for: the same both times.
+        reader.RewindWithDecimalComma(
+            tessaly::DecideDecimalMark(marks, reader.format().delimiter).comma);
+        const std::uint64_t decided = pass(reader);
+        reader.Rewind();
+        if (pass(reader) != decided)
             std::abort();
     } catch (const TessalyError& e) {
         const std::string_view message = e.what();

@@ -25,7 +25,7 @@ public:
     std::int32_t Find(const std::string& symbol, std::size_t line) const {
         const auto it = index_.find(symbol);
         if (it == index_.end())
-            throw TessalyError("Unknown descriptor \"" + symbol + "\" in line " +
+            throw TessalyError("Unknown descriptor " + QuoteField(symbol) + " in line " +
                                std::to_string(line));
         return it->second;
     }
@@ -59,19 +59,23 @@ void ReadTableRow(std::vector<std::string> fields, std::size_t line, const Symbo
             set.SetPinned(d, status == StatusName(ProposalStatus::Pinned));
         return;
     }
+    // A number too large for a float names its line, as every other fault of the file does.
+    const auto number = [&](const std::string& field) {
+        long double value = 0;
+        float stored = 0.0f;
+        if (!TryReadNumber(field, value))
+            throw bad();
+        if (!FitsSingle(value, stored))
+            throw TessalyError("Line " + std::to_string(line) + ": " + kFloatOverflow);
+        return stored;
+    };
     ProposalRow row;
     row.descriptor = d;
-    long double entropy = 0;
-    if (!TryReadNumber(fields[2], entropy))
-        throw bad();
-    row.entropy = ToSingle(entropy);
+    row.entropy = number(fields[2]);
     if (status == StatusName(ProposalStatus::Dropped)) {
-        long double redundancy = 0;
-        if (!TryReadNumber(fields[4], redundancy))
-            throw bad();
+        row.redundancy = number(fields[4]);
         row.status = ProposalStatus::Dropped;
         row.partner = symbols.Find(fields[3], line);
-        row.redundancy = ToSingle(redundancy);
     } else if (status == StatusName(ProposalStatus::LowEntropy)) {
         row.status = ProposalStatus::LowEntropy;
     } else {

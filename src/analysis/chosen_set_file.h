@@ -6,10 +6,14 @@
 #include "analysis/chosen_set.h"
 #include "data/data_folder.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace tessaly {
+
+// The largest set file read: far more than a table of every descriptor of a large folder.
+inline constexpr std::size_t kLargestSetFile = std::size_t(64) << 20;
 
 // The members' symbols, one per line, each ending with "\n".
 std::string ChosenSetLines(const DataFolder& data, const ChosenSet& set);

@@ -2,6 +2,7 @@
 #include "analysis/list_export.h"
 
 #include "data/numbers.h"
+#include "data/text_fields.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -22,12 +23,6 @@ std::vector<std::int32_t> rowsOrAll(const ResultList& list, const std::vector<st
 bool validRow(const ResultList& list, std::int32_t row) {
     return row >= 0 && static_cast<std::size_t>(row) < list.descriptors.size() &&
            static_cast<std::size_t>(row) < list.lines.size();
-}
-
-std::string oneField(std::string text) {
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-    return text;
 }
 
 const char* testText(ResultKind kind) {
@@ -59,9 +54,9 @@ std::string ListTsv(const DataFolder& data, const ResultList& list,
         if (!validRow(list, row))
             continue;
         const std::int32_t d = list.descriptors[static_cast<std::size_t>(row)];
-        out += oneField(data.At(d).symbol) + "\t" +
+        out += CleanField(data.At(d).symbol) + "\t" +
                FormatPlain(data.Correlation(d, list.chosen), 4) + "\t" +
-               FormatPlain(data.Entropy(d), 4) + "\t" + oneField(data.At(d).fullName) + "\n";
+               FormatPlain(data.Entropy(d), 4) + "\t" + CleanField(data.At(d).fullName) + "\n";
     }
     return out;
 }

@@ -8,6 +8,8 @@
 #include "data/errors.h"
 #include "data/file_access.h"
 
+#include <memory>
+
 namespace tessaly {
 
 namespace {
@@ -27,11 +29,23 @@ bool rememberedSomething(const Settings& settings) {
     return Files().IsFile(settings.configFile) || settings.dataFolder != settings.ProgramFolder();
 }
 
+// No descriptor list in folder. A folder that cannot be read is not missing: the load tells
+// why it cannot be read.
+bool listMissing(const std::string& folder) {
+    if (Files().IsFile(folder + kDescriptorListFile))
+        return false;
+    std::string why;
+    const std::unique_ptr<FolderFiles> files = Files().OpenFolder(folder, why);
+    if (!files)
+        return why.empty();
+    return files->Kind(kDescriptorListFile, &why) != EntryKind::Unreadable;
+}
+
 // The user is asked for another folder while the descriptor list is not found in folder.
 std::string settleDataFolder(Settings& settings, LoadView& view, std::string folder,
                              std::string& givenFolder) {
     bool answer = true;
-    while (!Files().IsFile(folder + kDescriptorListFile) && answer) {
+    while (listMissing(folder) && answer) {
         answer = view.AskYesNo("Data folder is missing. Do you want to select it manually?");
         if (!answer)
             break;
@@ -135,7 +149,7 @@ LoadOutcome LoadData(Settings& settings, LoadView& view, std::string& givenFolde
             observer.Restore();
             // Without a list the user has just declined to choose a folder; with one, the same
             // failure would come back at every try unless another folder can be chosen.
-            if (!Files().IsFile(folder + kDescriptorListFile) || !view.AskYesNo(kChooseAnother))
+            if (listMissing(folder) || !view.AskYesNo(kChooseAnother))
                 return LoadOutcome::Failed;
             const std::optional<std::string> chosen = view.ChooseFolder();
             if (!chosen)

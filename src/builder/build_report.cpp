@@ -2,6 +2,7 @@
 #include "builder/build_report.h"
 
 #include "builder/data_folder_writer.h"
+#include "data/text_fields.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -3,6 +3,7 @@
 
 #include "data/errors.h"
 #include "data/file_access.h"
+#include "data/text_fields.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -181,13 +182,6 @@ std::string FormatValue(double value) {
     return text;
 }
 
-std::string CleanField(std::string text) {
-    for (char& c : text)
-        if (c == '\t' || c == '\r' || c == '\n')
-            c = ' ';
-    return text;
-}
-
 std::string DescriptorListText(const std::vector<DescriptorEntry>& descriptors) {
     std::string text =
         "number\tsymbol\tfull name\tentropy (min)\tentropy (mean)\tentropy (max)\r\n";
@@ -208,18 +202,36 @@ void CheckDataFolderTarget(const std::string& dir) {
 
 void CheckInputsKept(const std::string& dir, const std::vector<std::string>& fileNames,
                      const std::vector<std::string>& inputs) {
-    for (const std::string& input : inputs) {
-        struct stat in {};
-        if (input.empty() || ::stat(input.c_str(), &in) != 0)
+    for (const std::string& name : fileNames) {
+        const std::string target = join(dir, name);
+        struct stat out {};
+        if (::stat(target.c_str(), &out) != 0)
             continue;
-        for (const std::string& name : fileNames) {
-            struct stat out {};
-            const std::string target = join(dir, name);
-            if (::stat(target.c_str(), &out) == 0 && out.st_dev == in.st_dev &&
+        // A FIFO or a device in the folder would be written into, or replaced by a file.
+        if (!S_ISREG(out.st_mode) && !S_ISDIR(out.st_mode))
+            throw TessalyError(target + ": is not a regular file; choose another --out folder");
+        for (const std::string& input : inputs) {
+            struct stat in {};
+            if (!input.empty() && ::stat(input.c_str(), &in) == 0 && out.st_dev == in.st_dev &&
                 out.st_ino == in.st_ino)
                 throw TessalyError(input + ": is the file " + target +
                                    ", which the build would replace; choose another --out folder");
         }
+    }
+}
+
+void CheckOutputFile(const std::string& output, const std::string& option,
+                     const std::vector<std::pair<std::string, std::string>>& inputs) {
+    struct stat out {};
+    if (::stat(output.c_str(), &out) != 0)
+        return;
+    if (!S_ISREG(out.st_mode))
+        throw TessalyError(output + ": is not a regular file; choose another " + option);
+    for (const auto& [input, what] : inputs) {
+        struct stat in {};
+        if (!input.empty() && ::stat(input.c_str(), &in) == 0 && out.st_dev == in.st_dev &&
+            out.st_ino == in.st_ino)
+            throw TessalyError(output + ": is the " + what + "; choose another " + option);
     }
 }
 

@@ -11,9 +11,6 @@ namespace tessaly {
 // A value as the data files hold it: 4 decimals, "." as decimal point, no "-0.0000".
 std::string FormatValue(double value);
 
-// A symbol or full name as one field: tabs, CR and LF become blanks.
-std::string CleanField(std::string text);
-
 // One descriptor line of the descriptor list.
 struct DescriptorEntry {
     std::string symbol;
@@ -30,9 +27,15 @@ std::string DescriptorListText(const std::vector<DescriptorEntry>& descriptors);
 void CheckDataFolderTarget(const std::string& dir);
 
 // Throws TessalyError when writing the files named into folder dir would replace one of the
-// inputs (the same file, by device and inode, whatever its name).
+// inputs (the same file, by device and inode, whatever its name) or something that is not a
+// regular file (a FIFO, a device).
 void CheckInputsKept(const std::string& dir, const std::vector<std::string>& fileNames,
                      const std::vector<std::string>& inputs);
+
+// Throws TessalyError when output, the file given with option, exists and is not a regular file
+// or is one of the inputs (path, what it is: "molecule file"), by device and inode.
+void CheckOutputFile(const std::string& output, const std::string& option,
+                     const std::vector<std::pair<std::string, std::string>>& inputs);
 
 // How WriteDataFolder replaced an existing folder.
 struct FolderWrite {

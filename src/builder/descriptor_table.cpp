@@ -11,11 +11,16 @@ namespace tessaly {
 namespace {
 
 DescriptorTable readAll(TableReader& reader, const Progress& progress) {
+    // The decimal mark is the whole table's, as in a build.
+    NumberMarks marks;
+    TableChunk chunk;
+    while (reader.Next(chunk))
+        marks.Add(chunk.marks);
+    reader.RewindWithDecimalComma(DecideDecimalMark(marks, reader.format().delimiter).comma);
     DescriptorTable table;
     table.moleculeColumn = reader.moleculeColumn();
     table.symbols = reader.symbols();
     const std::size_t columns = table.columns();
-    TableChunk chunk;
     while (reader.Next(chunk)) {
         // Only numbers and missing values: the first other cell is refused.
         if (!chunk.odd.empty()) {

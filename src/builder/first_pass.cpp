@@ -106,9 +106,11 @@ FirstPass TallyRows(RowSource& source, const Meter& meter) {
     const std::size_t columns = source.Symbols().size();
     FirstPass pass;
     std::vector<char> oddSeen(columns * 2, 0);
+    pass.marks.resize(source.InputCount());
     RowChunk chunk;
     while (source.Next(chunk)) {
         tallyChunk(chunk, columns, pass);
+        pass.marks[chunk.input].Add(chunk.table.marks);
         for (const OddCell& cell : chunk.table.odd) {
             char& seen = oddSeen[cell.column * 2 + (cell.kind == CellKind::Text ? 0 : 1)];
             if (!seen)

@@ -166,7 +166,18 @@ double DatasetSums::RowsWithBoth(std::size_t i, std::size_t j) const {
     return both_[static_cast<std::size_t>(pj) * incomplete_.size() + static_cast<std::size_t>(pi)];
 }
 
+void DatasetSums::SetCorrelation(std::size_t i, std::size_t j, std::optional<double> r) {
+    set_[std::uint64_t(std::max(i, j)) << 32 | std::min(i, j)] = r;
+}
+
 bool DatasetSums::Correlation(std::size_t i, std::size_t j, double& r) const {
+    if (!set_.empty()) {
+        const auto found = set_.find(std::uint64_t(std::max(i, j)) << 32 | std::min(i, j));
+        if (found != set_.end()) {
+            r = found->second.value_or(0.0);
+            return found->second.has_value();
+        }
+    }
     const std::size_t q = shapes_.size();
     const std::int64_t pi = partial_[i], pj = partial_[j];
     const double rows = RowsWithBoth(i, j);

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -63,6 +65,9 @@ public:
     std::vector<char> Incomplete() const;
     // Whether the pair's correlation is defined here, and its value.
     bool Correlation(std::size_t i, std::size_t j, double& r) const;
+    // The pair's correlation worked out otherwise (nothing: not defined), used instead of the
+    // one of the sums.
+    void SetCorrelation(std::size_t i, std::size_t j, std::optional<double> r);
     // Rows where both are present.
     double RowsWithBoth(std::size_t i, std::size_t j) const;
 
@@ -79,6 +84,7 @@ private:
     std::vector<double> gram_;  // q x q, column by column, lower triangle: sum z_i z_j
     std::vector<double> cross_; // 2q x incomplete: sums of z and z^2 where the other is present
     std::vector<double> both_;  // incomplete x incomplete: rows where both are present
+    std::unordered_map<std::uint64_t, std::optional<double>> set_; // by pair, i > j
 };
 
 // Minimum, mean and maximum over the datasets that support a pair (0 where none does), and the

@@ -43,6 +43,11 @@ public:
     // The next rows; false when no more are left.
     virtual bool Next(RowChunk& chunk) = 0;
     virtual void Rewind() = 0;
+    // Input i's field separator, and its decimal mark: detected from its first lines until
+    // SetDecimalComma gives the one its whole text calls for (taken from the next Rewind on).
+    virtual char Delimiter(std::size_t input) const = 0;
+    virtual bool DecimalComma(std::size_t input) const = 0;
+    virtual void SetDecimalComma(std::size_t input, bool comma) = 0;
     // The share of the input read so far, from 0 to 1.
     virtual double Fraction() const = 0;
     // After a whole pass, given the rows each dataset got: throws TessalyError when a dataset

@@ -80,20 +80,74 @@ std::vector<std::string_view> splitFields(std::string_view line, char delimiter)
     return fields;
 }
 
-bool looksLikeDecimal(std::string_view field, char mark) {
-    std::size_t i = 0;
-    if (i < field.size() && (field[i] == '-' || field[i] == '+'))
-        ++i;
-    const std::size_t digits = i;
-    while (i < field.size() && isDigit(field[i]))
-        ++i;
-    if (i == digits || i >= field.size() || field[i] != mark)
+// Whether digits are thousands separated by mark: 1 to 3 digits (not a leading 0), then groups
+// of 3 after each mark, at least one mark.
+bool isGrouped(std::string_view digits, char mark) {
+    const std::size_t first = digits.find(mark);
+    if (first == std::string_view::npos || first == 0 || first > 3 || digits[0] == '0')
         return false;
-    ++i;
-    const std::size_t fraction = i;
-    while (i < field.size() && isDigit(field[i]))
-        ++i;
-    return i > fraction && (i == field.size() || field[i] == 'e' || field[i] == 'E');
+    for (std::size_t i = 0; i < first; ++i)
+        if (!isDigit(digits[i]))
+            return false;
+    for (std::size_t i = first; i < digits.size(); i += 4) {
+        if (digits[i] != mark || i + 4 > digits.size())
+            return false;
+        for (std::size_t k = 1; k <= 3; ++k)
+            if (!isDigit(digits[i + k]))
+                return false;
+    }
+    return true;
+}
+
+bool allDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), isDigit);
+}
+
+// A number's body without its sign: the mantissa and the exponent after e or E ("" if none);
+// false when it holds anything but digits and marks, or its exponent is no whole number.
+bool splitNumber(std::string_view text, std::string_view& mantissa, std::string_view& exponent) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    const std::size_t e = text.find_first_of("eE");
+    mantissa = text.substr(0, e);
+    exponent = e == std::string_view::npos ? std::string_view() : text.substr(e + 1);
+    if (e != std::string_view::npos) {
+        if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-'))
+            exponent.remove_prefix(1);
+        if (exponent.empty() || !allDigits(exponent))
+            return false;
+    }
+    return !mantissa.empty() && std::all_of(mantissa.begin(), mantissa.end(), [](char c) {
+        return isDigit(c) || c == '.' || c == ',';
+    }) && std::any_of(mantissa.begin(), mantissa.end(), isDigit);
+}
+
+// How a mantissa reads with decimal mark `mark` (the other mark separating thousands): the
+// digits with a '.' for the mark, or nothing when it does not read so.
+bool readsWith(std::string_view mantissa, bool hasExponent, char mark, std::string& plain) {
+    const char other = mark == '.' ? ',' : '.';
+    const std::size_t at = mantissa.find(mark);
+    if (at != std::string_view::npos && mantissa.find(mark, at + 1) != std::string_view::npos)
+        return false;
+    const std::string_view whole = mantissa.substr(0, at);
+    const std::string_view fraction =
+        at == std::string_view::npos ? std::string_view() : mantissa.substr(at + 1);
+    if (!allDigits(fraction))
+        return false;
+    plain.clear();
+    if (whole.find(other) != std::string_view::npos) {
+        // Thousands are never written with an exponent.
+        if (hasExponent || !isGrouped(whole, other))
+            return false;
+        for (const char c : whole)
+            if (c != other)
+                plain += c;
+    } else {
+        plain = whole;
+    }
+    if (at != std::string_view::npos)
+        plain += "." + std::string(fraction);
+    return plain.find_first_of("0123456789") != std::string::npos;
 }
 
 } // namespace
@@ -173,21 +227,66 @@ TableFormat DetectTableFormat(std::string_view head, char forced, const std::str
         if (format.delimiter == 0)
             format.delimiter = fallback != 0 ? fallback : ',';
     }
-    if (format.delimiter != ',') {
-        // Decimal commas: some value written with one, none with a point.
-        bool comma = false, point = false;
-        for (std::size_t i = 1; i < lines.size(); ++i) {
-            const auto fields = splitFields(lines[i], format.delimiter);
-            for (std::size_t f = 1; f < fields.size(); ++f) {
-                const std::string text = FieldText(
-                    fields[f].data(), fields[f].data() + fields[f].size(), format.delimiter);
-                comma |= looksLikeDecimal(text, ',');
-                point |= looksLikeDecimal(text, '.');
-            }
-        }
-        format.decimalComma = comma && !point;
+    NumberMarks marks;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const auto fields = splitFields(lines[i], format.delimiter);
+        for (std::size_t f = 1; f < fields.size(); ++f)
+            NoteMarks(
+                FieldText(fields[f].data(), fields[f].data() + fields[f].size(), format.delimiter),
+                marks);
     }
+    format.decimalComma = DecideDecimalMark(marks, format.delimiter).comma;
     return format;
+}
+
+void NoteMarks(std::string_view text, NumberMarks& marks) {
+    if (text.find_first_of(".,") == std::string_view::npos)
+        return;
+    std::string_view mantissa, exponent;
+    if (!splitNumber(text, mantissa, exponent))
+        return;
+    std::string plain;
+    const bool point = readsWith(mantissa, !exponent.empty(), '.', plain);
+    const bool comma = readsWith(mantissa, !exponent.empty(), ',', plain);
+    if (point && comma)
+        ++(mantissa.find('.') != std::string_view::npos ? marks.eitherPoint : marks.eitherComma);
+    else if (point)
+        ++marks.point;
+    else if (comma)
+        ++marks.comma;
+}
+
+DecimalMark DecideDecimalMark(const NumberMarks& marks, char delimiter) {
+    DecimalMark mark;
+    if (delimiter == ',')
+        return mark;
+    const auto cells = [](std::size_t n) {
+        return n == 1 ? "1 cell" : std::to_string(n) + " cells";
+    };
+    if (marks.point > 0 && marks.comma > 0) {
+        mark.comma = marks.comma > marks.point;
+        mark.doubt = cells(marks.point) + " written with a decimal point and " +
+                     cells(marks.comma) + " with a decimal comma; read with decimal " +
+                     (mark.comma ? "commas" : "points") + ", the others count as text";
+        return mark;
+    }
+    if (marks.point > 0 || marks.comma > 0) {
+        mark.comma = marks.comma > 0;
+        return mark;
+    }
+    const std::size_t either = marks.eitherPoint + marks.eitherComma;
+    if (either == 0)
+        return mark;
+    // Only numbers such as "1.000" or "2,500": nothing tells the mark. A mark that stands alone
+    // is taken as the decimal one; both, in a table separated by semicolons (as written where
+    // decimal commas are), make commas decimal.
+    mark.comma = marks.eitherPoint == 0 || (marks.eitherComma > 0 && delimiter == ';');
+    mark.doubt = cells(either) +
+                 " such as \"1.000\" or \"1,000\" read as decimals or as "
+                 "thousands alike; read with decimal " +
+                 std::string(mark.comma ? "commas (\"1.000\" is one thousand)"
+                                        : "points (\"1,000\" is one thousand)");
+    return mark;
 }
 
 double ReadCell(std::string_view text, const CellRules& rules) {
@@ -208,10 +307,19 @@ double ReadCell(std::string_view text, const CellRules& rules) {
     if (equalsIgnoringCase(body, "inf") || equalsIgnoringCase(body, "infinity"))
         return negative ? -HUGE_VAL : HUGE_VAL;
 
-    // A number by the grammar [+-]digits[.digits][(e|E)[+-]digits].
+    // A number by the grammar [+-]digits[.digits][(e|E)[+-]digits], with the table's decimal
+    // mark and, before it, the other mark between thousands.
     std::string number(text);
-    if (rules.format.decimalComma)
-        std::replace(number.begin(), number.end(), ',', '.');
+    if (text.find_first_of(rules.format.decimalComma ? ".," : ",") != std::string_view::npos) {
+        std::string_view mantissa, exponent;
+        std::string plain;
+        if (!splitNumber(text, mantissa, exponent) ||
+            !readsWith(mantissa, !exponent.empty(), rules.format.decimalComma ? ',' : '.', plain))
+            return kTextCell;
+        const std::size_t e = text.find_first_of("eE");
+        number = std::string(text.front() == '-' ? "-" : "") + plain +
+                 std::string(e == std::string_view::npos ? std::string_view() : text.substr(e));
+    }
     const char* p = number.data();
     const char* const end = p + number.size();
     if (p + 1 < end && *p == '+' && p[1] != '-')

@@ -3,6 +3,7 @@
 
 #include "builder/parallel.h"
 #include "data/errors.h"
+#include "data/file_access.h"
 #include "data/text_fields.h"
 
 #include <algorithm>
@@ -32,21 +33,31 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 // its digits fit 2^53 and its power of ten is at most 22 (exact in a double): one rounding, so
 // the result is the correctly rounded value from_chars gives too. On anything else it returns
 // nullptr and the caller takes the general path.
-const char* readSimpleNumber(const char* p, const char* end, double& value) {
+// With a decimal comma, a point is left to the general path. point tells whether the number
+// had one: 1 a decimal point only, 2 one that may also separate thousands ("1.000").
+const char* readSimpleNumber(const char* p, const char* end, bool decimalComma, double& value,
+                             int& point) {
     const bool negative = p < end && *p == '-';
     if (negative)
         ++p;
+    const char* const first = p;
     std::uint64_t mantissa = 0;
     int digits = 0, scale = 0;
     for (; p < end && isDigit(*p); ++p, ++digits)
         mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    point = 0;
     if (p < end && *p == '.') {
+        if (decimalComma)
+            return nullptr;
+        const int whole = digits;
         for (++p; p < end && isDigit(*p); ++p, ++digits, --scale)
             mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+        point = whole >= 1 && whole <= 3 && *first != '0' && digits - whole == 3 ? 2 : 1;
     }
     if (digits == 0 || digits > 18)
         return nullptr;
     if (p < end && (*p == 'e' || *p == 'E')) {
+        point = point != 0 ? 1 : 0;
         ++p;
         const bool negativeExponent = p < end && *p == '-';
         if (p < end && (*p == '-' || *p == '+'))
@@ -87,6 +98,43 @@ void trimSpaceRuns(const char*& begin, const char*& end, char delimiter) {
         --end;
 }
 
+// The column (from 1) of the first field of the line that opens a double quote and does not
+// close it: the field went on past a line break. 0 when there is none.
+std::size_t unclosedQuote(const char* p, const char* end, char delimiter) {
+    for (std::size_t column = 1;; ++column) {
+        const char* q = p;
+        while (q < end && static_cast<unsigned char>(*q) <= 32 && *q != delimiter)
+            ++q;
+        if (q < end && *q == '"') {
+            bool closed = false;
+            for (++q; q < end && !closed; ++q) {
+                if (*q == '"' && q + 1 < end && q[1] == '"')
+                    ++q;
+                else if (*q == '"')
+                    closed = true;
+            }
+            if (!closed)
+                return column;
+        }
+        const char* e = FieldEnd(p, end, delimiter);
+        if (e == end)
+            return 0;
+        p = NextField(e, end, delimiter);
+    }
+}
+
+// The fault of a row whose fields do not fit, at column, unless a quote left open (in the
+// fields from begin, the first of them column firstColumn) explains it.
+std::string rowFault(const std::string& fileName, std::size_t line, const char* begin,
+                     const char* end, char delimiter, std::size_t firstColumn, std::size_t column,
+                     const std::string& fields) {
+    if (const std::size_t quoted = unclosedQuote(begin, end, delimiter))
+        return place(fileName, line, firstColumn + quoted - 1) +
+               "quoted line break: the field's double quotes are not closed on its line, and "
+               "a field cannot go on over lines";
+    return place(fileName, line, column) + fields;
+}
+
 struct RowError {
     std::size_t line = 0; // 0: no error
     std::string message;
@@ -115,6 +163,10 @@ TableReader::~TableReader() {
 void TableReader::open() {
     if (file_ != nullptr)
         std::fclose(file_);
+    file_ = nullptr;
+    // The table is read twice: a FIFO or a device would block or could not be read again.
+    if (Files().IsFile(path_) && !Files().IsRegularFile(path_))
+        throw TessalyError(path_ + ": the table is not a regular file");
     file_ = std::fopen(path_.c_str(), "rb");
     if (file_ == nullptr || std::fseek(file_, 0, SEEK_END) != 0)
         throw TessalyError(path_ + ": the table cannot be read");
@@ -165,6 +217,8 @@ bool TableReader::fill(std::vector<Line>& lines) {
         first_ = false;
         rules_.format = DetectTableFormat(std::string_view(text, std::min(size, kChunkBytes)),
                                           options_.delimiter, fileName_);
+        if (options_.decimalComma)
+            rules_.format.decimalComma = *options_.decimalComma;
         rules_.missing = options_.missing;
         for (std::string& code : rules_.missing)
             for (char& c : code)
@@ -265,6 +319,11 @@ void TableReader::Rewind() {
     readHeader();
 }
 
+void TableReader::RewindWithDecimalComma(bool comma) {
+    options_.decimalComma = comma;
+    Rewind();
+}
+
 double TableReader::Fraction() const {
     return total_ == 0
                ? 1.0
@@ -290,13 +349,17 @@ bool TableReader::Next(TableChunk& chunk) {
     chunk.odd.clear();
     const std::size_t textColumn = options_.textColumn;
     chunk.texts.assign(textColumn < columns ? chunk.rows : 0, std::string());
+    chunk.marks = {};
+    const bool decimalComma = rules_.format.decimalComma;
     rowsRead_ += lines.size();
     lastLine_ = lines.back().number;
 
     const std::size_t blocks = (lines.size() + kBlockRows - 1) / kBlockRows;
     std::vector<RowError> errors(blocks);
     std::vector<std::vector<OddCell>> odd(blocks);
+    std::vector<NumberMarks> marks(blocks);
     ParallelFor(blocks, [&](std::size_t block) {
+        NumberMarks& marked = marks[block];
         std::vector<char> noted(columns * 2, 0);
         const std::size_t first = block * kBlockRows;
         const std::size_t last = std::min(lines.size(), first + kBlockRows);
@@ -309,8 +372,9 @@ bool TableReader::Next(TableChunk& chunk) {
             p = FieldEnd(p, end, delimiter); // the molecule field
             for (std::size_t j = 0; j < columns; ++j) {
                 if (p == end) {
-                    errors[block] = {line.number, place(fileName_, line.number, j + 2) +
-                                                      fieldsMessage(j + 1, columns + 1)};
+                    errors[block] = {line.number, rowFault(fileName_, line.number, line.begin,
+                                                           line.end, delimiter, 1, j + 2,
+                                                           fieldsMessage(j + 1, columns + 1))};
                     return;
                 }
                 const char* begin = NextField(p, end, delimiter);
@@ -318,14 +382,23 @@ bool TableReader::Next(TableChunk& chunk) {
                     chunk.texts[r] = FieldText(begin, FieldEnd(begin, end, delimiter), delimiter);
                 // Fast path: a bare number running up to the next separator.
                 if (fast && begin < end && (isDigit(*begin) || *begin == '-' || *begin == '.')) {
-                    const char* stop = readSimpleNumber(begin, end, out[j]);
+                    int point = 0;
+                    const char* stop = readSimpleNumber(begin, end, decimalComma, out[j], point);
                     if (stop && (stop == end || *stop == delimiter)) {
+                        marked.point += point == 1 ? 1 : 0;
+                        marked.eitherPoint += point == 2 ? 1 : 0;
                         p = stop;
                         continue;
                     }
                 }
                 p = FieldEnd(begin, end, delimiter);
+                if (p == end && unclosedQuote(begin, p, delimiter)) {
+                    errors[block] = {line.number, rowFault(fileName_, line.number, begin, p,
+                                                           delimiter, j + 2, j + 2, "")};
+                    return;
+                }
                 const std::string text = FieldText(begin, p, delimiter);
+                NoteMarks(text, marked);
                 out[j] = ReadCell(text, rules_);
                 const CellKind kind = KindOf(out[j]);
                 if (kind == CellKind::Text || kind == CellKind::Infinite) {
@@ -340,8 +413,9 @@ bool TableReader::Next(TableChunk& chunk) {
                 std::size_t fields = columns + 1;
                 for (; p != end; p = FieldEnd(NextField(p, end, delimiter), end, delimiter))
                     ++fields;
-                errors[block] = {line.number, place(fileName_, line.number, columns + 2) +
-                                                  fieldsMessage(fields, columns + 1)};
+                errors[block] = {line.number,
+                                 rowFault(fileName_, line.number, line.begin, line.end, delimiter,
+                                          1, columns + 2, fieldsMessage(fields, columns + 1))};
                 return;
             }
         }
@@ -349,6 +423,8 @@ bool TableReader::Next(TableChunk& chunk) {
     for (const RowError& error : errors)
         if (error.line != 0)
             throw TessalyError(error.message);
+    for (const NumberMarks& block : marks)
+        chunk.marks.Add(block);
     std::vector<char> noted(columns * 2, 0);
     for (const auto& block : odd)
         for (const OddCell& cell : block) {

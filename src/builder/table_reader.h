@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ struct TableReadOptions {
     // A column (among the symbols) whose cells are also kept as text, as --dataset-column's
     // names; npos: none.
     std::size_t textColumn = static_cast<std::size_t>(-1);
+    std::optional<bool> decimalComma; // the decimal mark, when the whole table was seen
 };
 
 // A cell that is text or infinite, where it is: the first of its kind in its column.
@@ -37,6 +39,7 @@ struct TableChunk {
     BigVector values;               // rows x columns, row by row; KindOf tells what each cell held
     std::vector<OddCell> odd;       // the first text and infinite cell per column, earliest first
     std::vector<std::string> texts; // per row: the text of the options' textColumn, if any
+    NumberMarks marks;              // what the chunk's cells tell of the decimal mark
 };
 
 class TableReader {
@@ -65,6 +68,8 @@ public:
     bool Next(TableChunk& chunk);
     // Starts over at the first data row.
     void Rewind();
+    // Starts over, reading numbers with this decimal mark: the one the whole table calls for.
+    void RewindWithDecimalComma(bool comma);
     // The share of the table's bytes read so far, from 0 to 1.
     double Fraction() const;
     // The number of the last line read, counted from 1.

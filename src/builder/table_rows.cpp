@@ -50,12 +50,10 @@ public:
     TableRows(std::vector<std::string> paths, std::vector<std::string> names,
               TableReadOptions options, DatasetRule rule)
         : paths_(std::move(paths)), options_(std::move(options)), rule_(std::move(rule)),
-          lastLine_(paths_.size(), 0) {
+          lastLine_(paths_.size(), 0), delimiter_(paths_.size(), 0),
+          decimalComma_(paths_.size(), false), decided_(paths_.size(), false) {
         if (rule_.kind == DatasetRule::Kind::Files)
             datasets_ = std::move(names);
-        if (rule_.kind == DatasetRule::Kind::Slices)
-            for (std::size_t d = 0; d < rule_.slices; ++d)
-                datasets_.push_back("slice " + std::to_string(d + 1));
     }
 
     void ReadHeaders(const Progress& progress);
@@ -77,6 +75,12 @@ public:
         current_ = 0;
         reader_.reset();
     }
+    char Delimiter(std::size_t input) const override { return delimiter_[input]; }
+    bool DecimalComma(std::size_t input) const override { return decimalComma_[input]; }
+    void SetDecimalComma(std::size_t input, bool comma) override {
+        decimalComma_[input] = comma;
+        decided_[input] = true;
+    }
     double Fraction() const override {
         const double within = reader_ ? reader_->Fraction() : 0.0;
         return std::min(1.0, (static_cast<double>(current_) + within) /
@@ -87,6 +91,7 @@ public:
 private:
     void assignDatasets(RowChunk& chunk);
     void countRowsForRandomSlices();
+    void refuseMoreSlicesThanRows();
 
     std::vector<std::string> paths_;
     TableReadOptions options_;
@@ -94,6 +99,8 @@ private:
     std::vector<std::string> symbols_;
     std::string moleculeColumn_;
     std::vector<std::size_t> headerLine_, lastLine_;
+    std::vector<char> delimiter_;
+    std::vector<bool> decimalComma_, decided_;
     std::vector<std::string> datasets_;
     std::unordered_map<std::string, std::uint32_t> groups_;
     std::vector<std::uint32_t> randomSlice_; // per row of a randomly sliced table
@@ -106,6 +113,8 @@ void TableRows::ReadHeaders(const Progress& progress) {
     for (std::size_t input = 0; input < paths_.size(); ++input) {
         auto reader = std::make_unique<TableReader>(paths_[input], options_);
         headerLine_.push_back(reader->headerLine());
+        delimiter_[input] = reader->format().delimiter;
+        decimalComma_[input] = reader->format().decimalComma;
         if (progress && looksTransposed(*reader))
             progress("warning: " + paths_[input] +
                      ": the header holds numbers and the first column names; is the table "
@@ -127,8 +136,28 @@ void TableRows::ReadHeaders(const Progress& progress) {
         options_.textColumn = static_cast<std::size_t>(at - symbols_.begin());
     }
     first.reset();
-    if (rule_.kind == DatasetRule::Kind::Slices && rule_.split == SplitMethod::Random)
+    if (rule_.kind != DatasetRule::Kind::Slices)
+        return;
+    refuseMoreSlicesThanRows();
+    for (std::size_t d = 0; d < rule_.slices; ++d)
+        datasets_.push_back("slice " + std::to_string(d + 1));
+    if (rule_.split == SplitMethod::Random)
         countRowsForRandomSlices();
+}
+
+// The first pass holds a tally per slice and column: with many slices the rows are counted
+// first, so that a table with fewer is refused before that memory is asked for.
+void TableRows::refuseMoreSlicesThanRows() {
+    constexpr std::size_t kCountedFirst = 64;
+    if (rule_.slices <= kCountedFirst)
+        return;
+    std::size_t rows = 0;
+    TableReader reader(paths_[0], options_);
+    TableChunk chunk;
+    while (rows < rule_.slices && reader.Next(chunk))
+        rows += chunk.rows;
+    lastLine_[0] = reader.LastLine();
+    CheckFilled({rows});
 }
 
 // A random split deals the rows of a seeded shuffle, so it needs the number of rows first.
@@ -163,8 +192,12 @@ std::string TableRows::RuleName() const {
 
 bool TableRows::Next(RowChunk& chunk) {
     while (current_ < paths_.size()) {
-        if (!reader_)
-            reader_ = std::make_unique<TableReader>(paths_[current_], options_);
+        if (!reader_) {
+            TableReadOptions options = options_;
+            if (decided_[current_])
+                options.decimalComma = decimalComma_[current_];
+            reader_ = std::make_unique<TableReader>(paths_[current_], options);
+        }
         if (reader_->Next(chunk.table)) {
             chunk.input = current_;
             lastLine_[current_] = reader_->LastLine();

@@ -4,7 +4,7 @@
 #include "data/data_folder_loader.h"
 #include "data/file_access.h"
 
-#include <fstream>
+#include <memory>
 
 namespace tessaly {
 
@@ -80,17 +80,22 @@ AboutFile ParseAboutText(std::string_view text) {
 
 AboutFile ReadAboutFile(const std::string& folder) {
     const std::string path = folder + "/" + kAboutFile;
-    // A FIFO or device of that name would block the main window at its first showing.
-    if (!Files().IsRegularFile(path))
-        return {};
-    std::ifstream in(path, std::ios::binary);
+    // Opened as a regular file only: a FIFO or device of that name would block the main
+    // window at its first showing.
+    const std::unique_ptr<FileReader> in = Files().OpenRegular(path);
     if (!in)
         return {};
     std::string text(kAboutFileLimit, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
-        return {};
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const long read = in->Read(text.data() + got, text.size() - got);
+        if (read < 0)
+            return {};
+        if (read == 0)
+            break;
+        got += static_cast<std::size_t>(read);
+    }
+    text.resize(got);
     return ParseAboutText(text);
 }
 

@@ -50,6 +50,9 @@ public:
 // left out.
 enum class MatrixSet { Chosen, All, ChosenAndPresent };
 
+// Whether folder (ending with "/") holds a descriptor list that can be read: a regular file.
+bool DescriptorListIsReadable(const std::string& folder);
+
 // Reads the descriptor list of folder (ending with "/") and the matrices of the set. Nothing when
 // the observer abandoned it. Throws DataFolderError, and the descriptor list's own failures
 // (TessalyError).

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -261,11 +262,9 @@ private:
     std::size_t size_;
 };
 
-} // namespace
-
-std::unique_ptr<FileReader> FileAccess::OpenRegular(const std::string& path) const {
-    // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+// Without O_NONBLOCK, opening a FIFO would wait for a writer.
+std::unique_ptr<FileReader> openRegularAt(int folder, const std::string& path) {
+    const int fd = ::openat(folder, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return nullptr;
     struct stat info {};
@@ -276,11 +275,74 @@ std::unique_ptr<FileReader> FileAccess::OpenRegular(const std::string& path) con
     return std::make_unique<RegularFileReader>(fd, static_cast<std::size_t>(info.st_size));
 }
 
+class RealFolderFiles : public FolderFiles {
+public:
+    explicit RealFolderFiles(int fd) : fd_(fd) {}
+    ~RealFolderFiles() override { ::close(fd_); }
+    RealFolderFiles(const RealFolderFiles&) = delete;
+    RealFolderFiles& operator=(const RealFolderFiles&) = delete;
+
+    EntryKind Kind(const std::string& name, std::string* why) const override {
+        struct stat info {};
+        if (::fstatat(fd_, name.c_str(), &info, 0) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return EntryKind::Missing;
+            if (why)
+                *why = std::strerror(errno);
+            return EntryKind::Unreadable;
+        }
+        if (S_ISREG(info.st_mode))
+            return EntryKind::Regular;
+        return S_ISDIR(info.st_mode) ? EntryKind::Folder : EntryKind::Other;
+    }
+
+    std::unique_ptr<FileReader> OpenRegular(const std::string& name) const override {
+        return openRegularAt(fd_, name);
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+std::unique_ptr<FileReader> FileAccess::OpenRegular(const std::string& path) const {
+    return openRegularAt(AT_FDCWD, path);
+}
+
+std::unique_ptr<FolderFiles> FileAccess::OpenFolder(const std::string& path,
+                                                    std::string& why) const {
+    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        why = errno == ENOENT ? "" : std::strerror(errno);
+        return nullptr;
+    }
+    return std::make_unique<RealFolderFiles>(fd);
+}
+
+bool FolderFiles::ReadText(const std::string& name, FileText& text, std::size_t limit) const {
+    const std::unique_ptr<FileReader> reader = OpenRegular(name);
+    if (!reader) {
+        text.release();
+        return false;
+    }
+    return ReadWhole(*reader, text, limit);
+}
+
 bool FileAccess::ReadText(const std::string& path, FileText& text, std::size_t limit) const {
+    const std::unique_ptr<FileReader> reader = OpenRegular(path);
+    if (!reader) {
+        text.release();
+        return false;
+    }
+    return ReadWhole(*reader, text, limit);
+}
+
+bool ReadWhole(FileReader& readerRef, FileText& text, std::size_t limit) {
     text.size_ = 0;
     text.owned_.clear();
-    const std::unique_ptr<FileReader> reader = OpenRegular(path);
-    bool ok = reader && reader->Size() <= limit;
+    FileReader* const reader = &readerRef;
+    bool ok = reader->Size() <= limit;
     const std::size_t size = ok ? reader->Size() : 0;
     if (ok && size > text.buffer_.Capacity()) {
         text.release();

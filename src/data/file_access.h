@@ -12,6 +12,9 @@
 
 namespace tessaly {
 
+class FileReader;
+class FolderFiles;
+
 // The text of a whole file, read into one buffer of its own. The buffer is fresh anonymous
 // memory rather than a string, which spares zero-filling a large file's pages twice, and a
 // later read into the same FileText reuses it when it is large enough; a file that shrinks or
@@ -30,6 +33,8 @@ public:
 
 private:
     friend class FileAccess;
+    friend class FolderFiles;
+    friend bool ReadWhole(FileReader& reader, FileText& text, std::size_t limit);
     void release();
 
     FreshMemory buffer_;
@@ -54,6 +59,27 @@ public:
     }
 };
 
+// The rest of a reader's file into text, whose buffer is kept when it is large enough; false
+// when the file is larger than limit or the reading fails.
+bool ReadWhole(FileReader& reader, FileText& text, std::size_t limit);
+
+// What a name in a folder is.
+enum class EntryKind { Missing, Regular, Folder, Other, Unreadable };
+
+// A folder opened once, its files opened relative to it: a folder swapped for another while it
+// is read (a rebuild exchanges whole folders) is still read whole, as one build.
+class FolderFiles {
+public:
+    virtual ~FolderFiles() = default;
+    // What name is (following a link); Unreadable, with why, when that cannot be told.
+    virtual EntryKind Kind(const std::string& name, std::string* why = nullptr) const = 0;
+    // As FileAccess::OpenRegular, for a file of this folder.
+    virtual std::unique_ptr<FileReader> OpenRegular(const std::string& name) const = 0;
+    // As FileAccess::ReadText, for a file of this folder.
+    bool ReadText(const std::string& name, FileText& text,
+                  std::size_t limit = static_cast<std::size_t>(-1)) const;
+};
+
 // Every file the program reads or writes goes through here, so tests can make a read or a
 // write fail even where the file system would allow it (as root, say).
 class FileAccess {
@@ -75,6 +101,10 @@ public:
     // regular file (without waiting on a FIFO or device). Large data files are read this way,
     // through a few small buffers instead of one the size of the file.
     virtual std::unique_ptr<FileReader> OpenRegular(const std::string& path) const;
+    // The folder at path opened for reading its files; nothing when it cannot be opened, with
+    // the system's reason in why (empty when nothing of that name exists).
+    virtual std::unique_ptr<FolderFiles> OpenFolder(const std::string& path,
+                                                    std::string& why) const;
     // ReadText for a regular file, ReadAll for anything else: the builder's tables, which may
     // come from a pipe.
     bool ReadTextOrStream(const std::string& path, FileText& text) const;

@@ -125,53 +125,85 @@ const char* readField(const char* p, const char* end, char separator, const Frac
     return p;
 }
 
-// Reads one line into row row of the matrix and moves position past the line's end. The row is
-// kept in codes until a value without one comes; from there on it is kept as floats.
-void readRow(std::string_view text, std::size_t& position, std::int32_t count,
-             std::size_t lineNumber, CorrelationMatrix& matrix, std::size_t row) {
-    const char separator = DecimalSeparator();
-    const FractionTable& table = fractionTable();
-    const std::uint32_t* fixedPoint = FixedPointTable();
-    const char* const end = text.data() + text.size();
-    const char* p = text.data() + position;
-    CorrelationMatrix::Code* codes = matrix.CodedRow(row);
-    float* wide = nullptr;
-    for (std::int32_t column = 0; column < count; ++column) {
-        // A field exists only where the line goes on: a tab at the very end of a line, like
-        // Split, gives no further field.
-        if (p == end || isLineEnd(*p))
-            throw MatrixShapeError("Line " + std::to_string(lineNumber) + " holds " +
-                                   FieldCount(static_cast<std::size_t>(column)) + ", " +
-                                   std::to_string(count) + " expected");
-        if (!wide) {
-            const char* fieldEnd = ReadFixedPointCode(p, end, separator, codes[column]);
-            if (fieldEnd) {
-                p = fieldEnd;
+MatrixShapeError tooFewFields(std::size_t lineNumber, std::int32_t fields, std::int32_t count) {
+    return MatrixShapeError("Line " + std::to_string(lineNumber) + " holds " +
+                            FieldCount(static_cast<std::size_t>(fields)) + ", " +
+                            std::to_string(count) + " expected");
+}
+
+// Converts the fields of one line, one at a time, into row row of the matrix. The row is kept
+// in codes until a value without one comes; from there on it is kept as floats.
+class RowWriter {
+public:
+    RowWriter(CorrelationMatrix& matrix, std::size_t row, std::size_t lineNumber)
+        : matrix_(matrix), row_(row), lineNumber_(lineNumber), separator_(DecimalSeparator()),
+          table_(fractionTable()), fixedPoint_(FixedPointTable()), codes_(matrix.CodedRow(row)) {}
+
+    // Reads the field starting at p into column and returns where it ends: at a tab, a line end
+    // or end.
+    const char* Field(const char* p, const char* end, std::int32_t column) {
+        if (!wide_) {
+            if (const char* fieldEnd = ReadFixedPointCode(p, end, separator_, codes_[column]))
+                return fieldEnd;
+            float value = 0.0f;
+            p = readField(p, end, separator_, table_, lineNumber_, column, value);
+            if (const auto code = CorrelationMatrix::Encode(value)) {
+                codes_[column] = *code;
             } else {
-                float value = 0.0f;
-                p = readField(p, end, separator, table, lineNumber, column, value);
-                if (const auto code = CorrelationMatrix::Encode(value)) {
-                    codes[column] = *code;
-                } else {
-                    wide = matrix.WidenRow(row, static_cast<std::size_t>(column));
-                    wide[column] = value;
-                }
+                wide_ = matrix_.WidenRow(row_, static_cast<std::size_t>(column));
+                wide_[column] = value;
             }
-        } else {
-            const char* fieldEnd = ReadFixedPoint(p, end, separator, fixedPoint, wide[column]);
-            p = fieldEnd ? fieldEnd
-                         : readField(p, end, separator, table, lineNumber, column, wide[column]);
+            return p;
         }
-        if (p < end && *p == '\t')
-            ++p;
+        const char* fieldEnd = ReadFixedPoint(p, end, separator_, fixedPoint_, wide_[column]);
+        return fieldEnd ? fieldEnd
+                        : readField(p, end, separator_, table_, lineNumber_, column, wide_[column]);
     }
-    // Further fields are not used.
+
+    // The failure of a line that ends before column.
+    [[noreturn]] void TooFewFields(std::int32_t column, std::int32_t count) const {
+        throw tooFewFields(lineNumber_, column, count);
+    }
+
+private:
+    CorrelationMatrix& matrix_;
+    std::size_t row_;
+    std::size_t lineNumber_;
+    char separator_;
+    const FractionTable& table_;
+    const std::uint32_t* fixedPoint_;
+    CorrelationMatrix::Code* codes_;
+    float* wide_ = nullptr;
+};
+
+// The first line end at or after p, or end.
+const char* findLineEnd(const char* p, const char* end) {
     while (p < end && !isLineEnd(*p)) {
         const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
         const char* lineFeed = lf ? static_cast<const char*>(lf) : end;
         const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(lineFeed - p));
         p = cr ? static_cast<const char*>(cr) : lineFeed;
     }
+    return p;
+}
+
+// Reads one line into row row of the matrix and moves position past the line's end.
+void readRow(std::string_view text, std::size_t& position, std::int32_t count,
+             std::size_t lineNumber, CorrelationMatrix& matrix, std::size_t row) {
+    const char* const end = text.data() + text.size();
+    const char* p = text.data() + position;
+    RowWriter writer(matrix, row, lineNumber);
+    for (std::int32_t column = 0; column < count; ++column) {
+        // A field exists only where the line goes on: a tab at the very end of a line, like
+        // Split, gives no further field.
+        if (p == end || isLineEnd(*p))
+            writer.TooFewFields(column, count);
+        p = writer.Field(p, end, column);
+        if (p < end && *p == '\t')
+            ++p;
+    }
+    // Further fields are not used.
+    p = findLineEnd(p, end);
     const std::size_t at = static_cast<std::size_t>(p - text.data());
     position = at < text.size() ? SkipLineEnd(text, at) : at;
 }
@@ -192,6 +224,9 @@ constexpr unsigned kMaxWorkers = 8;
 // How often the calling thread reports progress while others read.
 constexpr std::chrono::milliseconds kProgressInterval(20);
 constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
+// The longest field of a line longer than a piece that is held to be converted; a number
+// longer than that is no correlation.
+constexpr std::size_t kLongestField = std::size_t(64) << 10;
 
 struct Buffer {
     std::unique_ptr<char[]> data;
@@ -361,6 +396,8 @@ private:
                 text = std::string_view(buffer->data.get(), used);
                 first = false;
             }
+            if (blankLines_ > 0 && text.find_first_not_of("\r\n") != std::string_view::npos)
+                countBlankLines();
             std::size_t cut = 0;
             if (end) {
                 // Empty lines at the very end are no lines.
@@ -372,8 +409,14 @@ private:
                 const std::size_t lineEnd = lastText == std::string_view::npos
                                                 ? std::string_view::npos
                                                 : text.find_last_of("\r\n", lastText);
+                if (lastText == std::string_view::npos) {
+                    skipBlankRun(*buffer, used);
+                    continue;
+                }
                 if (lineEnd == std::string_view::npos) {
-                    buffer->Grow(used);
+                    // A line longer than a piece is read as it comes, never held whole.
+                    if (!streamLine(*buffer, used))
+                        break;
                     continue;
                 }
                 cut = lineEnd + 1;
@@ -398,6 +441,96 @@ private:
             buffer = std::move(next);
         }
         giveBack(std::move(buffer));
+    }
+
+    // A buffer full of line ends: empty lines, or the text's last line ends. They are counted
+    // and dropped; a CR at the end is kept, as an LF may follow it.
+    void skipBlankRun(Buffer& buffer, std::size_t& used) {
+        const std::size_t kept = buffer.data[used - 1] == '\r' ? 1 : 0;
+        blankLines_ +=
+            LineCursor(std::string_view(buffer.data.get(), used - kept)).CountRemaining();
+        std::memmove(buffer.data.get(), buffer.data.get() + used - kept, kept);
+        used = kept;
+    }
+
+    // Empty lines followed by more text are lines: the first of them in the matrix is too short.
+    void countBlankLines() {
+        if (lines_ < static_cast<std::size_t>(count_))
+            fail(lines_, std::make_exception_ptr(tooFewFields(lines_ + 1, 0, count_)));
+        lines_ += blankLines_;
+        blankLines_ = 0;
+    }
+
+    // Reads the line at the start of buffer, longer than the buffer, as the source gives it:
+    // the fields used are converted as they arrive, the rest of the line is skipped without
+    // being kept. On return the buffer holds the text after the line's end. False when the
+    // reading stopped.
+    bool streamLine(Buffer& buffer, std::size_t& used) {
+        const std::size_t line = lines_;
+        if (stopped(line))
+            return false;
+        std::size_t at = 0;
+        bool end = false;
+        const auto dropRead = [&] {
+            std::memmove(buffer.data.get(), buffer.data.get() + at, used - at);
+            used -= at;
+            at = 0;
+        };
+        if (line < static_cast<std::size_t>(count_)) {
+            try {
+                RowWriter writer(matrix_, line, line + 1);
+                for (std::int32_t column = 0; column < count_; ++column) {
+                    for (;;) {
+                        const char* p = buffer.data.get();
+                        const void* tab = std::memchr(p + at, '\t', used - at);
+                        const char* stop =
+                            findLineEnd(p + at, tab ? static_cast<const char*>(tab) : p + used);
+                        if (stop < p + used || end)
+                            break;
+                        // The field goes on past the buffer.
+                        if (at > 0) {
+                            dropRead();
+                        } else if (used == buffer.capacity) {
+                            if (buffer.capacity >= kLongestField)
+                                throw MatrixValueError(fieldPlace(line + 1, column) +
+                                                       InvalidFloatText(std::string_view(
+                                                           p, std::min<std::size_t>(used, 64))));
+                            buffer.Grow(used);
+                        }
+                        end = fill(buffer, used);
+                    }
+                    const char* p = buffer.data.get();
+                    if (at == used || isLineEnd(p[at]))
+                        writer.TooFewFields(column, count_);
+                    at = static_cast<std::size_t>(writer.Field(p + at, p + used, column) - p);
+                    if (at < used && p[at] == '\t')
+                        ++at;
+                }
+                rowsRead_.fetch_add(1, std::memory_order_relaxed);
+            } catch (...) {
+                fail(line, std::current_exception());
+                return false;
+            }
+        }
+        // Further fields are not used, nor kept.
+        for (;;) {
+            const char* p = buffer.data.get();
+            at = static_cast<std::size_t>(findLineEnd(p + at, p + used) - p);
+            if (at < used || end)
+                break;
+            used = at = 0;
+            end = fill(buffer, used);
+        }
+        ++lines_;
+        dropRead();
+        // A CR may be the first of a CR LF pair whose LF is still to come.
+        if (used == 1 && buffer.data[0] == '\r' && !end)
+            end = fill(buffer, used);
+        if (used > 0) {
+            at = SkipLineEnd(std::string_view(buffer.data.get(), used), 0);
+            dropRead();
+        }
+        return true;
     }
 
     void work() {
@@ -450,7 +583,8 @@ private:
     std::atomic<std::size_t> failedLine_{kNoLine};
     std::atomic<bool> abandoned_{false};
     std::atomic<std::int32_t> rowsRead_{0};
-    std::size_t lines_ = 0; // lines cut so far; the producer's own
+    std::size_t lines_ = 0;      // lines cut so far; the producer's own
+    std::size_t blankLines_ = 0; // empty lines dropped since, which text may still follow
     std::vector<std::thread> threads_;
 };
 

@@ -45,7 +45,9 @@ using MatrixTextSource = std::function<std::size_t(char* buffer, std::size_t cap
 // used. Each value is converted straight into its place, by the same rule and to the same
 // 32-bit value as ReadSingle gives for the field's text.
 // The text is taken from the source in pieces of whole lines of about pieceBytes, so that memory
-// stays bounded by a few pieces and the longest line; pieces are read by threads threads (0: one
+// stays bounded by a few pieces whatever the length of a line: a line longer than a piece is
+// read as it comes, its used fields converted as they arrive (one of up to 64 KiB is held) and
+// the rest skipped unkept, so a bad field fails before the rest of its line is read; pieces are read by threads threads (0: one
 // per processor thread) while the source is read on. When progress is given, the calling thread
 // only reports: it calls progress with the number of rows read so far every 20 ms while others
 // read, and once more with count when all rows are read; when it returns false the reading stops

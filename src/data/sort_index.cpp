@@ -35,10 +35,12 @@ std::vector<std::int32_t> SortIndex(SortDirection direction, const std::vector<f
             exchanged = false;
             comparisons += n - gap;
             for (std::int32_t i = 0; i < n - gap; ++i) {
-                const float a = values[r[i]];
-                const float b = values[r[i + gap]];
+                const auto here = static_cast<std::size_t>(i);
+                const auto there = static_cast<std::size_t>(i + gap);
+                const float a = values[static_cast<std::size_t>(r[here])];
+                const float b = values[static_cast<std::size_t>(r[there])];
                 if (descending ? a < b : a > b) {
-                    std::swap(r[i], r[i + gap]);
+                    std::swap(r[here], r[there]);
                     exchanged = true;
                 }
             }

@@ -61,4 +61,11 @@ std::string QuoteField(std::string_view text) {
     return "\"" + ShortenedField(text) + "\"";
 }
 
+std::string CleanField(std::string text) {
+    for (char& c : text)
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
+
 } // namespace tessaly

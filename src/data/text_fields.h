@@ -26,4 +26,7 @@ std::string ShortenedField(std::string_view text);
 // ShortenedField between double quotes.
 std::string QuoteField(std::string_view text);
 
+// The text as one field of a tab-separated line: tabs, CR and LF become blanks.
+std::string CleanField(std::string text);
+
 } // namespace tessaly

@@ -26,9 +26,7 @@ std::array<ResultListBox*, 3> Boxes(const CorrelationWindow& window) {
 } // namespace
 
 AddToSetActions::AddToSetActions(CorrelationWindow& window) : QObject(&window), window_(window) {
-    openSetButton = new QPushButton(QStringLiteral("Chosen set..."), &window);
-    // Below the descriptor box and its search field, above the lists' caption.
-    openSetButton->setGeometry(16, 84, 100, 23);
+    openSetButton = window.AddButtonUnderDescriptor(QStringLiteral("Chosen set..."));
     connect(openSetButton, &QPushButton::clicked, this, &AddToSetActions::OpenSetRequested);
     const auto addAction = [this](QWidget* source) {
         auto* add = new QAction(QStringLiteral("Add to chosen set\tIns"), source);

@@ -27,7 +27,7 @@ public:
     explicit AddToSetActions(CorrelationWindow& window);
 
     // "Chosen set...", in the free room under the descriptor box.
-    QPushButton* openSetButton;
+    QPushButton* openSetButton = nullptr;
 
 signals:
     void OpenSetRequested();

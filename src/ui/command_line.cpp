@@ -73,6 +73,12 @@ ViewerCommandLine ParseViewerCommandLine(const QStringList& arguments) {
         result.exitCode = 2;
         return result;
     }
+    if (!folders.isEmpty() && folders.front().isEmpty()) {
+        // An empty argument is no folder, not the current one nor "/".
+        print(stderr, QStringLiteral("tessaly: the data folder given is empty\n"));
+        result.exitCode = 2;
+        return result;
+    }
     if (!folders.isEmpty()) {
         const QString absolute = QDir::cleanPath(QFileInfo(folders.front()).absoluteFilePath());
         result.dataFolder = QFile::encodeName(absolute).toStdString();

@@ -9,6 +9,7 @@
 #include "analysis/selection.h"
 #include "data/data_folder.h"
 #include "ui/growing_layout.h"
+#include "ui/window_style.h"
 
 #include <QWidget>
 
@@ -34,36 +35,38 @@ public:
     explicit CorrelationWindow(QWidget* parent = nullptr);
 
     // Takes the loaded folder and shows the window for it.
-    void Open(DataFolder data);
+    void Open(DataFolder loaded);
     const DataFolder& CurrentFolder() const { return data_; }
     // The list last shown in the box of kind: its descriptors line by line.
-    const ResultList& ShownList(ResultKind kind) const {
-        return lists_[ResultKindIndex(kind)];
-    }
+    const ResultList& ShownList(ResultKind kind) const { return lists_[ResultKindIndex(kind)]; }
 
-    QPushButton* backButton;
-    QComboBox* entropyChoice;
-    QComboBox* negativeChoice;
-    QComboBox* uncorrelatedChoice;
-    QComboBox* positiveChoice;
-    SearchComboBox* descriptorChoice;
-    QLabel* descriptorCaption;
-    QLabel* thresholdsCaption;
-    QLabel* positiveCaption;
-    QLabel* uncorrelatedCaption;
-    QLabel* negativeCaption;
-    QLabel* listsHeading;
-    QLabel* entropyThresholdCaption;
-    QFrame* descriptorPanel;
-    QLabel* fullNameLabel; // full name of the chosen descriptor
-    QLabel* entropyLabel;  // entropy caption of the chosen descriptor
-    ResultListBox* positiveList;
-    ResultListBox* uncorrelatedList;
-    ResultListBox* negativeList;
-    DescriptorFinder* descriptorFinder; // finds a descriptor by a part of its symbol or name
+    QPushButton* backButton = nullptr;
+    QComboBox* entropyChoice = nullptr;
+    QComboBox* negativeChoice = nullptr;
+    QComboBox* uncorrelatedChoice = nullptr;
+    QComboBox* positiveChoice = nullptr;
+    SearchComboBox* descriptorChoice = nullptr;
+    QLabel* descriptorCaption = nullptr;
+    QLabel* thresholdsCaption = nullptr;
+    QLabel* positiveCaption = nullptr;
+    QLabel* uncorrelatedCaption = nullptr;
+    QLabel* negativeCaption = nullptr;
+    QLabel* listsHeading = nullptr;
+    QLabel* entropyThresholdCaption = nullptr;
+    QFrame* descriptorPanel = nullptr;
+    QLabel* fullNameLabel = nullptr; // full name of the chosen descriptor
+    QLabel* entropyLabel = nullptr;  // entropy caption of the chosen descriptor
+    ResultListBox* positiveList = nullptr;
+    ResultListBox* uncorrelatedList = nullptr;
+    ResultListBox* negativeList = nullptr;
+    // Finds a descriptor by a part of its symbol or name.
+    DescriptorFinder* descriptorFinder = nullptr;
 
     // Copy and save of a list (its context menu).
     ResultListActions* ListActions(ResultKind kind) const;
+    // A button for what others add to the window, placed by the window in the free room under
+    // the descriptor box and its search field, above the lists' caption.
+    QPushButton* AddButtonUnderDescriptor(const QString& caption);
 
 signals:
     // A result line was chosen (double-click, or Return or Space): the report on its
@@ -100,7 +103,7 @@ private:
     std::array<ResultListActions*, 3> actions_{};
     std::vector<int> symbolWidths_; // by descriptor, in the lists' font: finds the widest line
 
-    GrowingLayout layout_{QSize(570, 508)};
+    GrowingLayout layout_{kCorrelationWindowSize};
 };
 
 } // namespace tessaly

@@ -31,8 +31,8 @@ protected:
 private:
     void find(int d);
 
-    QStandardItemModel* entries_;
-    QCompleter* completer_;
+    QStandardItemModel* entries_ = nullptr;
+    QCompleter* completer_ = nullptr;
 };
 
 } // namespace tessaly

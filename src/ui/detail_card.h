@@ -18,12 +18,12 @@ public:
     explicit DetailCard(QWidget* parent = nullptr);
 
     // Bottom to top.
-    CardFrame* frame;
+    CardFrame* frame = nullptr;
     // Under the correlation, only with all three matrices: the card grows to hold it.
-    ClickLabel* pairLine;
-    ClickLabel* entropyLine;
-    ClickLabel* nameLine;
-    ClickLabel* correlationLine;
+    ClickLabel* pairLine = nullptr;
+    ClickLabel* entropyLine = nullptr;
+    ClickLabel* nameLine = nullptr;
+    ClickLabel* correlationLine = nullptr;
 
     // Sets the caption and the three lines, and the pair's line when the report has one.
     void ShowReport(const DetailReport& report);

@@ -36,7 +36,7 @@ public:
 
 private:
     struct Entry {
-        QWidget* widget;
+        QWidget* widget = nullptr;
         QRect drawn;
         int column;
         Across across;

@@ -36,16 +36,16 @@ HeatmapWindow::HeatmapWindow(QWidget* parent) : QWidget(parent) {
     connect(exportButton, &QPushButton::clicked, this, [this] { ExportPicture(); });
 }
 
-void HeatmapWindow::ShowMap(const DataFolder& data, const std::vector<std::int32_t>& descriptors,
+void HeatmapWindow::ShowMap(const DataFolder& loaded, const std::vector<std::int32_t>& descriptors,
                             const QString& caption) {
-    if (!HasAllMatrices(data)) {
+    if (!HasAllMatrices(loaded)) {
         prompts().ShowError(this, QStringLiteral("The heatmap needs all three correlation files."));
         return;
     }
-    CorrelationMap map = MapCorrelations(data, descriptors);
+    CorrelationMap map = MapCorrelations(loaded, descriptors);
     QStringList symbols;
     for (std::int32_t d : map.descriptors)
-        symbols << ToDisplay(data.At(d).symbol);
+        symbols << ToDisplay(loaded.At(d).symbol);
     view->SetMap(std::move(map), std::move(symbols));
     captionLabel->setText(caption + QStringLiteral(" - worst-case correlation, -1 blue to 1 red"));
     show();

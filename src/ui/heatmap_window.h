@@ -24,15 +24,15 @@ public:
     explicit HeatmapWindow(QWidget* parent = nullptr);
 
     // Shows the picture of the descriptors, captioned with what they are.
-    void ShowMap(const DataFolder& data, const std::vector<std::int32_t>& descriptors,
+    void ShowMap(const DataFolder& loaded, const std::vector<std::int32_t>& descriptors,
                  const QString& caption);
     // Asks for a file name and writes the whole picture there.
     void ExportPicture();
 
-    HeatmapView* view;
-    QScrollArea* scroller;
-    QLabel* captionLabel;
-    QPushButton* exportButton;
+    HeatmapView* view = nullptr;
+    QScrollArea* scroller = nullptr;
+    QLabel* captionLabel = nullptr;
+    QPushButton* exportButton = nullptr;
 };
 
 } // namespace tessaly

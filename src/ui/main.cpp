@@ -3,6 +3,7 @@
 #include "app/interactive_load.h"
 #include "app/settings.h"
 #include "app/settings_location.h"
+#include "data/data_folder_loader.h"
 #include "data/file_access.h"
 #include "data/numbers.h"
 #include "ui/application.h"
@@ -26,7 +27,7 @@ int main(int argc, char* argv[]) {
     if (commandLine.printDataFolder) {
         const std::string folder = StartingDataFolder(settings, commandLine.dataFolder);
         std::printf("%s\n", folder.c_str());
-        return Files().IsFile(folder + kDescriptorListFile) ? 0 : 1;
+        return DescriptorListIsReadable(folder) ? 0 : 1;
     }
 
     Application app(argc, argv);

@@ -13,6 +13,7 @@
 #include "ui/plain_group_box_style.h"
 #include "ui/program_pictures.h"
 #include "ui/prompts.h"
+#include "ui/window_style.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -32,33 +33,6 @@ namespace tessaly {
 
 namespace {
 
-const QColor kMaroon(128, 0, 0);
-const QColor kNavy(0, 0, 128);
-const QColor kYellow(255, 255, 0);
-const QColor kRed(255, 0, 0);
-const QColor kBlack(0, 0, 0);
-const QColor kWhite(255, 255, 255);
-
-void setTextColour(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
-void setBackground(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-QFont pixelFont(const QString& family, int pixels, bool bold = false) {
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 // A panel with a raised one-pixel bevel.
 QFrame* raisedPanel(QWidget* parent, const QRect& geometry) {
     auto* panel = new QFrame(parent);
@@ -76,7 +50,7 @@ QLabel* wrappedLabel(QWidget* parent, const QRect& geometry, const QFont& font,
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setFont(font);
-    setTextColour(label, colour);
+    SetTextColour(label, colour);
     return label;
 }
 
@@ -112,7 +86,7 @@ MainWindow::MainWindow(Settings& settings, QWidget* parent) : QWidget(parent), s
                    Qt::WindowCloseButtonHint);
     // The drawn window, and one row more below it for the data folder.
     setFixedSize(541, 524);
-    setBackground(this, kWhite);
+    SetBackground(this, kWhite);
     buildControls();
 }
 
@@ -120,12 +94,12 @@ void MainWindow::buildControls() {
     titleLabel = new QLabel(QStringLiteral("Tessaly"), this);
     titleLabel->setGeometry(12, 5, 519, 24);
     titleLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    titleLabel->setFont(pixelFont(QStringLiteral("Comic Sans MS"), 18, true));
-    setTextColour(titleLabel, kMaroon);
+    titleLabel->setFont(PixelFont(QStringLiteral("Comic Sans MS"), 18, true));
+    SetTextColour(titleLabel, kMaroon);
 
     introductionPanel = raisedPanel(this, QRect(8, 32, 523, 136));
     introductionText = wrappedLabel(introductionPanel, QRect(12, 16, 508, 96),
-                                    pixelFont(QStringLiteral("Verdana"), 11), kNavy);
+                                    PixelFont(QStringLiteral("Verdana"), 11), kNavy);
     nciLink =
         new LinkLabel(QStringLiteral("Link to Enhanced NCI database browser"), introductionPanel);
     nciLink->setGeometry(160, 112, 200, 14);
@@ -133,9 +107,9 @@ void MainWindow::buildControls() {
 
     matrixGroup = new QGroupBox(QStringLiteral(" Select the correlation matrix "), this);
     matrixGroup->setGeometry(12, 184, 519, 112);
-    matrixGroup->setFont(pixelFont(QStringLiteral("Arial"), 13, true));
-    setTextColour(matrixGroup, kMaroon);
-    setBackground(matrixGroup, kWhite);
+    matrixGroup->setFont(PixelFont(QStringLiteral("Arial"), 13, true));
+    SetTextColour(matrixGroup, kMaroon);
+    SetBackground(matrixGroup, kWhite);
     auto* plainStyle = new PlainGroupBoxStyle;
     plainStyle->setParent(matrixGroup);
     matrixGroup->setStyle(plainStyle);
@@ -151,10 +125,10 @@ void MainWindow::buildControls() {
     minimumChoice->setToolTip(QStringLiteral("Load correlation matrix"));
 
     instructionsPanel = raisedPanel(this, QRect(12, 304, 519, 72));
-    instructionsPanel->setFont(pixelFont(QStringLiteral("Verdana"), 11));
-    setTextColour(instructionsPanel, kNavy);
+    instructionsPanel->setFont(PixelFont(QStringLiteral("Verdana"), 11));
+    SetTextColour(instructionsPanel, kNavy);
     instructionsText = wrappedLabel(instructionsPanel, QRect(8, 0, 494, 56),
-                                    pixelFont(QStringLiteral("Verdana"), 11), kNavy);
+                                    PixelFont(QStringLiteral("Verdana"), 11), kNavy);
 
     loadCaption = new QLabel(this);
     loadCaption->setTextFormat(Qt::PlainText);
@@ -176,10 +150,10 @@ void MainWindow::buildControls() {
     continueButton->setAutoDefault(false);
 
     linksPanel = raisedPanel(this, QRect(64, 432, 408, 60));
-    setBackground(linksPanel, kNavy);
+    SetBackground(linksPanel, kNavy);
     const auto link = [this](const QString& caption) {
         auto* label = new LinkLabel(caption, linksPanel);
-        setTextColour(label, kYellow);
+        SetTextColour(label, kYellow);
         return label;
     };
     makerCredit = link(QStringLiteral("by Brunnhold"));
@@ -202,8 +176,8 @@ void MainWindow::buildControls() {
     dataFolderLabel = new QLabel(this);
     dataFolderLabel->setGeometry(12, 498, 423, 20);
     dataFolderLabel->setTextFormat(Qt::PlainText);
-    dataFolderLabel->setFont(pixelFont(QStringLiteral("Verdana"), 11));
-    setTextColour(dataFolderLabel, kNavy);
+    dataFolderLabel->setFont(PixelFont(QStringLiteral("Verdana"), 11));
+    SetTextColour(dataFolderLabel, kNavy);
     dataFolderButton = new QToolButton(this);
     dataFolderButton->setText(QStringLiteral("Data folder..."));
     dataFolderButton->setGeometry(439, 496, 92, 24);
@@ -357,11 +331,11 @@ void MainWindow::LoadChosenMatrix() {
 }
 
 void MainWindow::highlightLink(QLabel* link) {
-    setTextColour(link, kRed);
+    SetTextColour(link, kRed);
 }
 
 void MainWindow::restoreLinkColour(QLabel* link, const QColor& colour) {
-    setTextColour(link, colour);
+    SetTextColour(link, colour);
 }
 
 bool MainWindow::AskYesNo(const std::string& text) {
@@ -424,10 +398,10 @@ MatrixKind MainWindow::CheckedMatrixKind() {
     return MatrixKind::Maximum;
 }
 
-void MainWindow::HandOver(DataFolder data) {
+void MainWindow::HandOver(DataFolder loaded) {
     hide();
     if (handOver_)
-        handOver_(std::move(data));
+        handOver_(std::move(loaded));
 }
 
 } // namespace tessaly

@@ -40,28 +40,28 @@ public:
     // A data folder named on the command line: read first, until the user picks another one.
     void SetGivenFolder(std::string folder) { givenFolder_ = std::move(folder); }
 
-    QLabel* titleLabel;
-    QFrame* introductionPanel;
-    QLabel* introductionText;
-    LinkLabel* nciLink;
-    QGroupBox* matrixGroup;
-    QRadioButton* minimumChoice;
-    QRadioButton* meanChoice;
-    QRadioButton* maximumChoice;
-    QFrame* instructionsPanel;
-    QLabel* instructionsText;
-    QLabel* loadCaption;
-    QProgressBar* loadProgress;
-    QPushButton* exitButton;
-    QPushButton* continueButton;
-    QFrame* linksPanel;
-    LinkLabel* makerCredit;
-    LinkLabel* makerHomeLink;
-    LinkLabel* descriptorSoftwareLink;
-    QLabel* leftPicture;
-    QLabel* rightPicture;
-    QLabel* dataFolderLabel;       // the folder "Continue" will read
-    QToolButton* dataFolderButton; // "Data folder...", its menu the recent folders
+    QLabel* titleLabel = nullptr;
+    QFrame* introductionPanel = nullptr;
+    QLabel* introductionText = nullptr;
+    LinkLabel* nciLink = nullptr;
+    QGroupBox* matrixGroup = nullptr;
+    QRadioButton* minimumChoice = nullptr;
+    QRadioButton* meanChoice = nullptr;
+    QRadioButton* maximumChoice = nullptr;
+    QFrame* instructionsPanel = nullptr;
+    QLabel* instructionsText = nullptr;
+    QLabel* loadCaption = nullptr;
+    QProgressBar* loadProgress = nullptr;
+    QPushButton* exitButton = nullptr;
+    QPushButton* continueButton = nullptr;
+    QFrame* linksPanel = nullptr;
+    LinkLabel* makerCredit = nullptr;
+    LinkLabel* makerHomeLink = nullptr;
+    LinkLabel* descriptorSoftwareLink = nullptr;
+    QLabel* leftPicture = nullptr;
+    QLabel* rightPicture = nullptr;
+    QLabel* dataFolderLabel = nullptr;       // the folder "Continue" will read
+    QToolButton* dataFolderButton = nullptr; // "Data folder...", its menu the recent folders
     FolderDialog folderDialog;
 
     // What "Continue" does: loads the checked matrix and hands over to the correlation window.
@@ -97,7 +97,7 @@ private:
     void ProcessEvents() override;
     bool Abandoned() override;
     MatrixKind CheckedMatrixKind() override;
-    void HandOver(DataFolder data) override;
+    void HandOver(DataFolder loaded) override;
 
     Settings& settings_;
     std::function<void(DataFolder)> handOver_;

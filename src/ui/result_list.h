@@ -26,7 +26,7 @@ public:
     void SetLines(const QStringList& lines, int widestRow = -1);
     // The count line under the lines.
     void SetCount(const QString& count);
-    QLabel* countLabel;
+    QLabel* countLabel = nullptr;
 
 signals:
     // A line was chosen by the mouse or the keyboard; it is then the selected line.

@@ -25,11 +25,11 @@ public:
     // data and list are the window's own, shown in box; they outlive these actions.
     ResultListActions(ResultListBox* box, const DataFolder& data, const ResultList& list);
 
-    QMenu* menu;        // the box's context menu; other entries may be added to it
-    QAction* copyLines; // "Copy": the lines as text (Ctrl+C, which also offers TSV)
-    QAction* copyTsv;   // "Copy as TSV"
-    QAction* copyAll;   // "Copy all lines"
-    QAction* saveList;  // "Save list..."
+    QMenu* menu = nullptr;        // the box's context menu; other entries may be added to it
+    QAction* copyLines = nullptr; // "Copy": the lines as text (Ctrl+C, which also offers TSV)
+    QAction* copyTsv = nullptr;   // "Copy as TSV"
+    QAction* copyAll = nullptr;   // "Copy all lines"
+    QAction* saveList = nullptr;  // "Save list..."
 
     // The rows a copy takes: the selected line, or none for all of them.
     std::vector<std::int32_t> CopiedRows() const;
@@ -38,7 +38,7 @@ private:
     void copy(bool asText, bool allRows);
     void save();
 
-    ResultListBox* box_;
+    ResultListBox* box_ = nullptr;
     const DataFolder& data_;
     const ResultList& list_;
 };

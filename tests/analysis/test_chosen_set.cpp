@@ -107,6 +107,11 @@ TEST_F(ChosenSetTest, UnreadableTextsNameTheirLine) {
         {header + "chosen\tA\t0.9\t\t\n", "Line 2 is not a row of the set table"},
         {header + "dropped\tB\t0.8\tA\tmuch\n", "Line 2 is not a row of the set table"},
         {header + "kept\tA\n", "Line 2 is not a row of the set table"},
+        {"A\n" + std::string(500000, 'Z') + "\n",
+         "Unknown descriptor \"" + std::string(40, 'Z') + "...\" in line 2"},
+        {header + "dropped\tB\t1e40\tA\t0.9\n", "Line 2: Floating point overflow"},
+        {header + "kept\tA\t0.9\t\t\ndropped\tB\t0.8\tA\t-1e39\n",
+         "Line 3: Floating point overflow"},
     };
     for (const auto& [text, message] : cases) {
         try {

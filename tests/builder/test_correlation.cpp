@@ -276,8 +276,9 @@ TEST(Correlation, EveryCompiledKernelGivesTheSameProducts) {
             long double exact = 0;
             for (std::ptrdiff_t k = 0; k < cols; ++k)
                 exact += at(i, k) * at(j, k);
-            EXPECT_NEAR(lower[j * rows + i], static_cast<double>(exact), 1e-10);
-            EXPECT_NEAR(cross[j * rows + i], static_cast<double>(exact), 1e-10);
+            const auto cell = static_cast<std::size_t>(j * rows + i);
+            EXPECT_NEAR(lower[cell], static_cast<double>(exact), 1e-10);
+            EXPECT_NEAR(cross[cell], static_cast<double>(exact), 1e-10);
         }
     EXPECT_EQ(lower[1 * rows + 0], -1.0) << "the upper triangle is left alone";
 

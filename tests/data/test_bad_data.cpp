@@ -5,6 +5,7 @@
 #include "data/errors.h"
 #include "data/file_access.h"
 #include "data/numbers.h"
+#include "folder_by_path.h"
 #include "loader_fixture.h"
 #include "support/temp_dir.h"
 
@@ -39,6 +40,9 @@ public:
     }
     std::unique_ptr<FileReader> OpenRegular(const std::string& path) const override {
         return refused(path) ? nullptr : FileAccess::OpenRegular(path);
+    }
+    std::unique_ptr<FolderFiles> OpenFolder(const std::string& path, std::string&) const override {
+        return std::make_unique<FolderByPath>(*this, path);
     }
 
 private:
@@ -218,6 +222,9 @@ public:
             before(path);
         std::unique_ptr<FileReader> file = FileAccess::OpenRegular(path);
         return file ? std::make_unique<Reader>(std::move(file), path, during, after) : nullptr;
+    }
+    std::unique_ptr<FolderFiles> OpenFolder(const std::string& path, std::string&) const override {
+        return std::make_unique<FolderByPath>(*this, path);
     }
 
 private:

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <stdio.h>
+#include <sys/stat.h>
 
 using namespace tessaly;
 
@@ -419,3 +422,136 @@ TEST(ReadDataFolder, ChosenMatrixThenThoseThatArePresent) {
 }
 
 } // namespace
+
+namespace {
+
+// Swaps two folders in one step, as a rebuild does, once the loader has read the files named.
+class SwappedWhileRead : public FileAccess {
+public:
+    SwappedWhileRead(std::string a, std::string b) : a_(std::move(a)), b_(std::move(b)) {}
+    std::unique_ptr<FolderFiles> OpenFolder(const std::string& path,
+                                            std::string& why) const override {
+        class Swapping : public FolderFiles {
+        public:
+            Swapping(std::unique_ptr<FolderFiles> real, const SwappedWhileRead& owner)
+                : real_(std::move(real)), owner_(owner) {}
+            EntryKind Kind(const std::string& name, std::string* why) const override {
+                return real_->Kind(name, why);
+            }
+            std::unique_ptr<FileReader> OpenRegular(const std::string& name) const override {
+                if (name != "properties.txt")
+                    owner_.swap();
+                return real_->OpenRegular(name);
+            }
+
+        private:
+            std::unique_ptr<FolderFiles> real_;
+            const SwappedWhileRead& owner_;
+        };
+        std::unique_ptr<FolderFiles> real = FileAccess::OpenFolder(path, why);
+        return real ? std::make_unique<Swapping>(std::move(real), *this) : nullptr;
+    }
+    void swap() const {
+        ASSERT_EQ(::renameat2(AT_FDCWD, a_.c_str(), AT_FDCWD, b_.c_str(), RENAME_EXCHANGE), 0);
+        ++swaps;
+    }
+    mutable int swaps = 0;
+
+private:
+    std::string a_, b_;
+};
+
+} // namespace
+
+// A folder held open stays one build while a rebuild exchanges it for another between reads.
+TEST(ReadDataFolder, AFolderSwappedWhileReadIsReadAsOneBuild) {
+    TempDir root;
+    root.write("data/properties.txt", DescriptorListText(2));
+    root.write("new/properties.txt",
+               "n\tsymbol\tname\te1\te2\te3\r\n0\tX\tEx\t1\t1\t1\r\n1\tY\tWhy\t1\t1\t1\r\n");
+    for (const char* name : {"corrmat_min.txt", "corrmat_mean.txt", "corrmat_max.txt"}) {
+        root.write(std::string("data/") + name, "1\t0.25\n0.25\t1\n");
+        root.write(std::string("new/") + name, "1\t0.75\n0.75\t1\n");
+    }
+    SwappedWhileRead access(root.file("data"), root.file("new"));
+    ScopedFileAccess scope(access);
+    const DataFolder data =
+        ReadDataFolder(root.folder() + "data/", MatrixKind::Mean, MatrixSet::All);
+    EXPECT_EQ(access.swaps, 3);
+    EXPECT_EQ(data.descriptors[0].symbol, "D0");
+    for (MatrixKind kind : kMatrixKinds)
+        EXPECT_EQ(data.Matrix(kind)(0, 1), 0.25f);
+}
+
+TEST(ReadDataFolder, FoldersThatCannotBeReadAndMatricesTooSmallForTheListSayWhy) {
+    class Unreadable : public FileAccess {
+    public:
+        std::unique_ptr<FolderFiles> OpenFolder(const std::string&,
+                                                std::string& why) const override {
+            why = "Permission denied";
+            return nullptr;
+        }
+    };
+    TempDir dir;
+    dir.write("properties.txt", DescriptorListText(2));
+    dir.write("corrmat_min.txt", MatrixText(2));
+    {
+        Unreadable access;
+        ScopedFileAccess scope(access);
+        try {
+            ReadDataFolder(dir.folder(), MatrixKind::Minimum);
+            ADD_FAILURE() << "read";
+        } catch (const DataFolderError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Data folder (" + dir.folder() + ") cannot be read (Permission denied)");
+        }
+    }
+    // A million descriptors over a matrix of two lines: refused before its memory is asked for.
+    std::string list = "n\tsymbol\tname\te1\te2\te3\n";
+    for (int k = 0; k < 1000000; ++k)
+        list += std::to_string(k) + "\tD" + std::to_string(k) + "\tx\t0\t0\t0\n";
+    dir.write("properties.txt", list);
+    try {
+        ReadDataFolder(dir.folder(), MatrixKind::Minimum);
+        ADD_FAILURE() << "read";
+    } catch (const DataFolderError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Error loading data file (" + dir.folder() +
+                      "corrmat_min.txt)\nThe file holds 30 bytes, too few for 1000000 lines of "
+                      "1000000 values");
+    }
+}
+
+// What tessaly --print-data-folder answers: a FIFO is no descriptor list.
+TEST(ReadDataFolder, OnlyARegularFileIsADescriptorList) {
+    TempDir dir;
+    EXPECT_FALSE(DescriptorListIsReadable(dir.folder()));
+    ASSERT_EQ(::mkfifo(dir.file("properties.txt").c_str(), 0600), 0);
+    EXPECT_FALSE(DescriptorListIsReadable(dir.folder()));
+    std::filesystem::remove(dir.file("properties.txt"));
+    dir.write("properties.txt", DescriptorListText(1));
+    EXPECT_TRUE(DescriptorListIsReadable(dir.folder()));
+}
+
+// A folder that cannot be read is no missing folder: the load says why it cannot be read.
+TEST_F(Load, FolderThatCannotBeReadIsReportedWithTheReason) {
+    class Unreadable : public FileAccess {
+    public:
+        std::string folder;
+        std::unique_ptr<FolderFiles> OpenFolder(const std::string& path,
+                                                std::string& why) const override {
+            if (path != folder)
+                return FileAccess::OpenFolder(path, why);
+            why = "Permission denied";
+            return nullptr;
+        }
+    };
+    Unreadable access;
+    access.folder = dataFolder();
+    ScopedFileAccess scope(access);
+    EXPECT_EQ(load(view), LoadOutcome::Failed);
+    EXPECT_EQ(view.errors,
+              Calls{"Data folder (" + dataFolder() + ") cannot be read (Permission denied)"});
+    EXPECT_EQ(view.questions, Calls{"The data folder could not be loaded. Do you want to select "
+                                    "another data folder?"});
+}

@@ -280,7 +280,7 @@ TEST(MatrixReader, PiecesOfAnySizeGiveWhatOneReadingGives) {
     for (const auto& c : cases) {
         std::optional<CorrelationMatrix> reference;
         const std::string expected = readBy(1, false, c.text, c.count, reference);
-        for (const std::size_t piece : {16, 17, 23, 64}) {
+        for (const std::size_t piece : {16u, 17u, 23u, 64u}) {
             for (const unsigned threads : {1u, 2u, 3u}) {
                 SCOPED_TRACE(c.text.substr(0, 20) + " piece " + std::to_string(piece) +
                              " threads " + std::to_string(threads));
@@ -328,4 +328,63 @@ TEST(MatrixReader, FailureOfTheSourceEndsTheReadingWithIt) {
         return 4;
     };
     EXPECT_THROW(ReadMatrix(brokenThenFailing, 2, nullptr, 2, 16), MatrixValueError);
+}
+
+// A line of many megabytes is never held whole: the fields used are converted as they arrive
+// and the rest of the line is skipped, so the buffers asked of the source stay small and a bad
+// field fails before the rest of its line is read.
+TEST(MatrixReader, ALongLineIsReadAsItComesAndNeverHeldWhole) {
+    constexpr std::size_t kLong = std::size_t(8) << 20;
+    constexpr std::size_t kPiece = std::size_t(64) << 10;
+    struct Case {
+        const char* title;
+        std::string head;   // the line's start
+        char filler;        // repeated kLong times after it
+        std::string tail;   // after the filler
+        std::int32_t count; // descriptors
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"unused fields", "1\t0.5\t", 'x', "\r\n0.5\t1\r\n", 2, "read"},
+        {"unused tabs, the CR LF after them", "1\t0.5", '\t', "\r\n0.5\t1", 2, "read"},
+        {"a long last line", "1\t0.5\n0.5\t1\t", '7', "", 2, "read"},
+        {"a bad used field", "1\tx0.5\t", 'x', "\n0.5\t1\n", 2,
+         "Line 1, field 2: \"x0.5\" is an invalid float"},
+        {"a used field longer than any number", "1\t", '5', "\n0.5\t1\n", 2,
+         "Line 1, field 2: \"5555555555555555555555555555555555555555...\" is an invalid float"},
+        {"a long line past the matrix", "1\t0.5\n0.5\t1\n", 'x', "\n", 2,
+         "The file holds 3 lines, 2 expected"},
+        {"empty lines between", "1\t0.5", '\n', "0.5\t1\n", 2, "Line 2 holds 0 fields, 2 expected"},
+        {"empty lines at the end", "1\t0.5\r\n0.5\t1", '\n', "", 2, "read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::size_t total = c.head.size() + kLong + c.tail.size();
+        std::size_t at = 0, largest = 0;
+        const MatrixTextSource source = [&](char* buffer, std::size_t capacity) {
+            largest = std::max(largest, capacity);
+            const std::size_t n = std::min(capacity, total - at);
+            for (std::size_t k = 0; k < n; ++k, ++at)
+                buffer[k] = at < c.head.size()           ? c.head[at]
+                            : at < c.head.size() + kLong ? c.filler
+                                                         : c.tail[at - c.head.size() - kLong];
+            return n;
+        };
+        std::string outcome = "read";
+        std::optional<CorrelationMatrix> matrix;
+        try {
+            matrix = ReadMatrix(source, c.count, nullptr, 2, kPiece);
+        } catch (const TessalyError& e) {
+            outcome = e.what();
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_LE(largest, kPiece);
+        if (matrix) {
+            EXPECT_EQ((*matrix)(0, 1), 0.5f);
+            EXPECT_EQ((*matrix)(1, 0), 0.5f);
+        }
+        if (c.outcome.starts_with("Line 1, field")) {
+            EXPECT_LT(at, 4 * kPiece); // failed as soon as the field came
+        }
+    }
 }

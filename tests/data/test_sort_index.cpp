@@ -41,14 +41,15 @@ TEST(SortIndex, LongVectorsAreOrderedPermutations) {
         ASSERT_EQ(r.size(), values.size());
         std::vector<bool> seen(values.size());
         for (std::int32_t p : r) {
-            ASSERT_FALSE(seen[p]);
-            seen[p] = true;
+            ASSERT_FALSE(seen[static_cast<std::size_t>(p)]);
+            seen[static_cast<std::size_t>(p)] = true;
         }
+        const auto at = [&](std::size_t k) { return values[static_cast<std::size_t>(r[k])]; };
         for (std::size_t k = 0; k + 1 < r.size(); ++k) {
             if (direction == SortDirection::Descending)
-                EXPECT_GE(values[r[k]], values[r[k + 1]]);
+                EXPECT_GE(at(k), at(k + 1));
             else
-                EXPECT_LE(values[r[k]], values[r[k + 1]]);
+                EXPECT_LE(at(k), at(k + 1));
         }
     }
 }

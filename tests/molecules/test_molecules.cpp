@@ -186,7 +186,7 @@ TEST_F(Molecules, FragmentTableFollowsRdbase) {
     setenv("RDBASE", path("nowhere").c_str(), 1);
     std::vector<std::string> lines;
     const MoleculeTable without =
-        WriteMoleculeTable((kFixtures / "mols.smi").string(), path("t2.tsv"),
+        WriteMoleculeTable((kFixtures / "mols.smi").string(), path("t2.tsv"), kDefaultMaxAtoms,
                            [&](const std::string& line) { lines.push_back(line); });
     EXPECT_EQ(without.descriptors, table.symbols.size() - 3);
     ASSERT_EQ(lines.size(), 1u);
@@ -271,4 +271,55 @@ TEST_F(Molecules, SeveralFilesAreDatasetsWhoseFiguresEqualAPlainComputation) {
         datasets.push_back(std::move(dataset));
     }
     ExpectFolderMatchesPlainComputation(path("data/"), datasets);
+}
+
+namespace {
+
+void writeGzipped(const std::string& file, const std::string& text) {
+    gzFile gz = gzopen(file.c_str(), "wb");
+    ASSERT_NE(gz, nullptr);
+    for (std::size_t at = 0; at < text.size(); at += 1u << 20) {
+        const std::size_t n = std::min<std::size_t>(1u << 20, text.size() - at);
+        ASSERT_EQ(gzwrite(gz, text.data() + at, static_cast<unsigned>(n)), int(n));
+    }
+    gzclose(gz);
+}
+
+} // namespace
+
+// A line or record too long to be a molecule, or a molecule too large for its descriptors to
+// be computed in time, is skipped with its reason, its text never held whole; files with CR
+// line ends are read line by line.
+TEST_F(Molecules, MoleculesTooLargeAreSkippedWithTheirReasonsAndCrLinesAreLines) {
+    const std::string smiles = "CCO ethanol\nCCCC butane\nc1ccccc1 benzene\nCC(=O)O acid\n";
+    writeGzipped(path("bomb.smi.gz"), "C" + std::string(3u << 20, 'C') + " chain\n" + smiles);
+    ASSERT_EQ(run({"--molecules", path("bomb.smi.gz"), "--out", path("a"), "--splits", "1"}), 0)
+        << err_;
+    EXPECT_EQ(read(root_ / "a" / "skipped-molecules.tsv"),
+              "where\tname\treason\nline 1\t\tthe line is longer than 1 MiB\n");
+
+    std::ofstream(path("cr.smi"), std::ios::binary)
+        << "SMILES\rCCO ethanol\rCCCCCCCCCCCC dodecane\rc1ccccc1 benzene\rCC(=O)O acid\r"
+           "CCCC butane\r";
+    ASSERT_EQ(run({"--molecules", path("cr.smi"), "--out", path("b"), "--splits", "1",
+                   "--max-atoms", "10"}),
+              0)
+        << err_;
+    EXPECT_EQ(read(root_ / "b" / "skipped-molecules.tsv"),
+              "where\tname\treason\nline 3\tdodecane\tit has 12 heavy atoms, more than the 10 "
+              "of --max-atoms\n");
+    EXPECT_NE(read(root_ / "b" / "about.txt").find("\nmolecules = 4\n"), std::string::npos);
+
+    const std::string sdf = read(kFixtures / "mols.sdf");
+    std::string endless = "endless\n";
+    while (endless.size() <= (17u << 20))
+        endless += "M  END of nothing at all, again and again\n";
+    writeGzipped(path("endless.sdf.gz"), sdf + endless);
+    ASSERT_EQ(run({"--molecules", path("endless.sdf.gz"), "--out", path("c"), "--splits", "1"}), 0)
+        << err_;
+    const std::string skipped = read(root_ / "c" / "skipped-molecules.tsv");
+    EXPECT_NE(skipped.find("\tendless\tthe record is longer than 16 MiB and has no \"$$$$\" line "
+                           "to end it\n"),
+              std::string::npos)
+        << skipped;
 }

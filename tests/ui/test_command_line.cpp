@@ -23,6 +23,7 @@ private slots:
         QTest::newRow("cleaned") << QStringList{"/d/x/../y/"} << -1 << "/d/y/" << false;
         QTest::newRow("relative") << QStringList{"sub"} << -1 << here + "/sub/" << false;
         QTest::newRow("print") << QStringList{"--print-data-folder", "/d"} << -1 << "/d/" << true;
+        QTest::newRow("empty folder") << QStringList{"--print-data-folder", ""} << 2 << "" << false;
         QTest::newRow("two folders") << QStringList{"/a", "/b"} << 2 << "" << false;
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "" << false;
     }
