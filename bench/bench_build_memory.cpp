@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     tessaly::BuildOptions options;
-    options.table = table;
+    options.tables = {table};
     options.outDir = (dir / "data").string();
     const auto start = std::chrono::steady_clock::now();
     const tessaly::BuildResult result = tessaly::BuildDataFolder(options);

@@ -1,12 +1,15 @@
 #!/usr/bin/python3
-"""Builds the bundled data folder sample/nci from NCI molecules.
+"""Builds a data folder from the NCI molecules through RDKit's Python module.
+
+A cross-check of tessaly-build --molecules (the bundled folder sample/nci is built by that from
+four molecule sets; see its README).
 
 Computes RDKit 2D descriptors (every entry of Descriptors.descList, the 42 MQNs and the 192
 2D autocorrelations) for every molecule of RDKit's Data/NCI/first_5K.smi that parses, writes
 the descriptor table and a names file, then runs tessaly-build with its defaults.
 
 Run with the Debian interpreter (python3-rdkit, rdkit-data):
-    /usr/bin/python3 tools/make_nci_data.py --build-tool build/dev/bin/tessaly-build
+    /usr/bin/python3 tools/make_nci_data.py --build-tool build/dev/bin/tessaly-build --out DIR
 
 The output is the same on every run: molecules are taken in file order, values are written
 with repr() (shortest text that reads back to the same double) and nothing depends on time or
@@ -287,7 +290,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--smiles", default=os.path.join(RDConfig.RDDataDir, "NCI", "first_5K.smi"))
     parser.add_argument("--build-tool", default=os.path.join(REPO, "build", "dev", "bin", "tessaly-build"))
-    parser.add_argument("--out", default=os.path.join(REPO, "sample", "nci"))
+    parser.add_argument("--out", required=True)
     parser.add_argument("--keep-table", metavar="DIR", help="also keep the table and names here")
     args = parser.parse_args()
 

@@ -9,15 +9,22 @@
 
 namespace tessaly {
 
-std::string BuildReportText(const std::vector<ColumnReport>& columns) {
-    std::string text = "symbol\tstatus\treason\tmissing\tinfinite\terrors\tnever observed with\n";
+std::string BuildReportText(const std::vector<ColumnReport>& columns,
+                            const std::vector<std::string>& datasets) {
+    std::string text = "symbol\tstatus\treason\tmissing\tinfinite\terrors\tunsupported with";
+    for (const std::string& name : datasets)
+        text += "\tvalues in " + CleanField(name);
+    text += '\n';
     for (const ColumnReport& c : columns) {
         std::string never;
         for (const std::string& other : c.neverWith)
             never += (never.empty() ? "" : " ") + other;
         text += CleanField(c.symbol) + '\t' + c.status + '\t' + CleanField(c.reason) + '\t' +
                 std::to_string(c.missing) + '\t' + std::to_string(c.infinite) + '\t' +
-                std::to_string(c.errors) + '\t' + never + '\n';
+                std::to_string(c.errors) + '\t' + never;
+        for (std::size_t d = 0; d < datasets.size(); ++d)
+            text += '\t' + (d < c.values.size() ? std::to_string(c.values[d]) : std::string());
+        text += '\n';
     }
     return text;
 }

@@ -15,14 +15,16 @@ struct ColumnReport {
     std::string status; // "kept", "dropped" or "identifier"
     std::string reason; // why it was dropped or taken as identifiers
     std::size_t missing = 0, infinite = 0, errors = 0;
-    // Kept descriptors never observed together with this one (no dataset has 3 molecules with
-    // both, with some spread): their correlation is written as 0.
+    // Kept descriptors that no dataset supports together with this one (too few molecules
+    // with values of both, or no spread): their correlation is written as 0.
     std::vector<std::string> neverWith;
+    std::vector<std::size_t> values; // per dataset: present values of a descriptor
 };
 
-// "symbol TAB status TAB reason TAB missing TAB infinite TAB errors TAB never observed with";
-// LF line ends.
-std::string BuildReportText(const std::vector<ColumnReport>& columns);
+// "symbol TAB status TAB reason TAB missing TAB infinite TAB errors TAB unsupported with",
+// then "values in NAME" per dataset (empty for identifiers); LF line ends.
+std::string BuildReportText(const std::vector<ColumnReport>& columns,
+                            const std::vector<std::string>& datasets = {});
 
 // "key = value" lines after a comment line, in the order given; LF line ends.
 std::string AboutText(const std::vector<std::pair<std::string, std::string>>& entries);

@@ -201,7 +201,8 @@ bool DatasetSums::Correlation(std::size_t i, std::size_t j, double& r) const {
     return true;
 }
 
-PairSummary SummarizePairs(const std::vector<DatasetSums>& datasets) {
+PairSummary SummarizePairs(const std::vector<DatasetSums>& datasets, std::size_t minShared) {
+    const auto least = static_cast<double>(minShared);
     const std::size_t q = datasets.empty() ? 0 : datasets.front().size();
     PairSummary summary;
     summary.size = q;
@@ -215,7 +216,7 @@ PairSummary SummarizePairs(const std::vector<DatasetSums>& datasets) {
             std::size_t defined = 0;
             for (const DatasetSums& d : datasets) {
                 double r = 0.0;
-                if (!d.Correlation(i, j, r))
+                if (d.RowsWithBoth(i, j) < least || !d.Correlation(i, j, r))
                     continue;
                 low = defined == 0 ? r : std::min(low, r);
                 high = defined == 0 ? r : std::max(high, r);

@@ -87,10 +87,10 @@ private:
     std::unordered_map<std::uint64_t, std::optional<double>> set_; // by pair, i > j
 };
 
-// Minimum, mean and maximum over the datasets where a pair's correlation is defined (0 where it
-// is nowhere), and the pairs (i > j) whose correlation no dataset defines: never observed
-// together in 3 molecules with some spread over them. The files have no "unknown", so these
-// are written as 0.
+// Minimum, mean and maximum over the datasets that support a pair (0 where none does), and the
+// pairs (i > j) that no dataset supports. A dataset supports a pair when at least minShared of
+// its molecules hold values of both and both vary over them (minShared is at least 3). The
+// files have no "unknown", so unsupported pairs are written as 0.
 struct PairSummary {
     std::size_t size = 0;
     std::vector<double> minimum, mean, maximum;
@@ -100,7 +100,7 @@ struct PairSummary {
         return matrix[i * size + j];
     }
 };
-PairSummary SummarizePairs(const std::vector<DatasetSums>& datasets);
+PairSummary SummarizePairs(const std::vector<DatasetSums>& datasets, std::size_t minShared = 3);
 
 // Adds one batch of rows to each dataset (rows[d] to datasets[d]), shaping and multiplying on
 // all worker threads.

@@ -347,6 +347,8 @@ bool TableReader::Next(TableChunk& chunk) {
     chunk.rows = lines.size();
     chunk.values.resize(std::max<std::size_t>(chunk.rows * columns, 1));
     chunk.odd.clear();
+    const std::size_t textColumn = options_.textColumn;
+    chunk.texts.assign(textColumn < columns ? chunk.rows : 0, std::string());
     chunk.marks = {};
     const bool decimalComma = rules_.format.decimalComma;
     rowsRead_ += lines.size();
@@ -376,6 +378,8 @@ bool TableReader::Next(TableChunk& chunk) {
                     return;
                 }
                 const char* begin = NextField(p, end, delimiter);
+                if (j == textColumn)
+                    chunk.texts[r] = FieldText(begin, FieldEnd(begin, end, delimiter), delimiter);
                 // Fast path: a bare number running up to the next separator.
                 if (fast && begin < end && (isDigit(*begin) || *begin == '-' || *begin == '.')) {
                     int point = 0;

@@ -19,6 +19,9 @@ namespace tessaly {
 struct TableReadOptions {
     char delimiter = 0;               // 0: detected
     std::vector<std::string> missing; // more spellings of a missing value
+    // A column (among the symbols) whose cells are also kept as text, as --dataset-column's
+    // names; npos: none.
+    std::size_t textColumn = static_cast<std::size_t>(-1);
     std::optional<bool> decimalComma; // the decimal mark, when the whole table was seen
 };
 
@@ -33,9 +36,10 @@ struct OddCell {
 struct TableChunk {
     std::size_t firstRow = 0; // the table row of the chunk's first row, from 0
     std::size_t rows = 0;
-    BigVector values;         // rows x columns, row by row; KindOf tells what each cell held
-    std::vector<OddCell> odd; // the first text and infinite cell per column, earliest first
-    NumberMarks marks;        // what the chunk's cells tell of the decimal mark
+    BigVector values;               // rows x columns, row by row; KindOf tells what each cell held
+    std::vector<OddCell> odd;       // the first text and infinite cell per column, earliest first
+    std::vector<std::string> texts; // per row: the text of the options' textColumn, if any
+    NumberMarks marks;              // what the chunk's cells tell of the decimal mark
 };
 
 class TableReader {

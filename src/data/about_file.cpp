@@ -36,6 +36,28 @@ std::string orUnknown(const std::string& value, const char* unknown) {
     return value.empty() ? unknown : value;
 }
 
+// "in 3 datasets (nci: 4,993; egfr: 184; bzr: 163)" for datasets that come from the data (files
+// or a column's values); empty for slices of one table, or when about.txt does not name them.
+std::string namedDatasets(const AboutFile& about) {
+    const std::string rule = about.Value("split");
+    if (rule != "files" && rule.rfind("column ", 0) != 0)
+        return {};
+    std::string list;
+    std::size_t count = 0;
+    for (;; ++count) {
+        const std::string key = "dataset " + std::to_string(count + 1);
+        const std::string name = about.Value(key);
+        if (name.empty())
+            break;
+        list += (count > 0 ? "; " : "") + name;
+        if (const std::string molecules = about.Value(key + " molecules"); !molecules.empty())
+            list += ": " + grouped(molecules);
+    }
+    if (count == 0)
+        return {};
+    return "in " + std::to_string(count) + (count == 1 ? " dataset (" : " datasets (") + list + ")";
+}
+
 } // namespace
 
 AboutFile ParseAboutText(std::string_view text) {
@@ -89,14 +111,19 @@ std::string IntroductionText(const AboutFile& about, const std::string& folderNa
     const std::string program = about.Value("program");
     const std::string method = about.Value("method");
     std::string text = molecules + " molecules";
+    // Datasets named after their files name the files too.
+    const std::string named = namedDatasets(about);
     if (!about.Value("molecule file").empty())
         text += " (from the molecule file " + about.Value("molecule file") + ")";
     else if (!about.Value("table").empty())
         text += " (from the table " + about.Value("table") + ")";
-    text += " have been split into " + datasets +
-            " datasets, and these datasets have been "
-            "analyzed in order to propose a global overview. " +
-            descriptors + " molecular descriptors";
+    if (!named.empty())
+        text += " " + named + " have been analyzed in order to propose a global overview. ";
+    else
+        text += " have been split into " + datasets +
+                " datasets, and these datasets have been "
+                "analyzed in order to propose a global overview. ";
+    text += descriptors + " molecular descriptors";
     text += program.empty() ? " have been calculated on these molecules"
                             : " have been calculated on these molecules by means of " + program;
     text += " and the corresponding " + (method.empty() ? std::string("Pearson") : method) +

@@ -241,6 +241,20 @@ public:
         }
     }
 
+    bool ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+        while (size > 0) {
+            const ssize_t got = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            buffer += got;
+            size -= static_cast<std::size_t>(got);
+            offset += static_cast<std::uint64_t>(got);
+        }
+        return true;
+    }
+
 private:
     static constexpr std::size_t kMostAtOnce = 8u << 20;
     int fd_;

@@ -5,6 +5,7 @@
 #include "data/fresh_memory.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +52,11 @@ public:
     // Puts the next bytes, at most capacity, into buffer and returns how many: 0 at the end, -1
     // when the reading fails.
     virtual long Read(char* buffer, std::size_t capacity) = 0;
+    // Puts the size bytes at offset into buffer, whatever was read before; false when they
+    // cannot all be read (beyond the end, or a failed read). For files read at random places.
+    virtual bool ReadAt(std::uint64_t /*offset*/, char* /*buffer*/, std::size_t /*size*/) {
+        return false;
+    }
 };
 
 // The rest of a reader's file into text, whose buffer is kept when it is large enough; false

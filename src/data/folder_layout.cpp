@@ -22,6 +22,7 @@ const std::vector<std::string>& DataFolderFiles() {
         MatrixFileName(MatrixKind::Maximum),
         kAboutFile,
         kBuildReportFile,
+        kEvidenceFile,
     };
     return files;
 }

@@ -14,6 +14,8 @@ inline constexpr const char* kAboutFile = "about.txt";
 inline constexpr const char* kBuildReportFile = "build-report.tsv";
 // Written by a build from molecules: the molecules skipped, with the reason.
 inline constexpr const char* kSkippedMoleculesFile = "skipped-molecules.tsv";
+// What supports each number, per dataset (docs/evidence-format.md).
+inline constexpr const char* kEvidenceFile = "evidence.bin";
 
 // "corrmat_min.txt", "corrmat_mean.txt" or "corrmat_max.txt".
 const char* MatrixFileName(MatrixKind kind);

@@ -2,6 +2,8 @@
 // built end to end by tessaly-build.
 #include "builder/build_command.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -22,16 +24,8 @@ namespace {
 
 class TableInputs : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // The process in the name keeps runs of other checkouts out of each other's way.
-        root_ = fs::temp_directory_path() /
-                (std::string("tessaly_inputs_") +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                 std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    // A folder of its own: test programs of other builds may run the same tests meanwhile.
+    TempDir dir_;
 
     std::string file(const std::string& name, const std::string& contents) const {
         std::ofstream(root_ / name, std::ios::binary) << contents;
@@ -44,8 +38,9 @@ protected:
         return text.str();
     }
     int run(const std::string& table, std::vector<std::string> options) {
-        std::vector<std::string> arguments{table, "--out", (root_ / "data").string(), "--splits",
-                                           "1"};
+        // Tiny tables: the build trusts 3 molecules.
+        std::vector<std::string> arguments{
+            table, "--out", (root_ / "data").string(), "--splits", "1", "--min-shared", "3"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         std::ostringstream out, err;
         const int status = tessaly::RunBuildCommand(arguments, out, err);
@@ -64,7 +59,7 @@ protected:
         return symbols;
     }
 
-    fs::path root_;
+    fs::path root_ = dir_.file("");
     std::string err_;
 };
 
@@ -85,20 +80,20 @@ TEST_F(TableInputs, WhatDescriptorProgramsWrite) {
          "m4,\"C1CC1,x\",db1,42.08,1.3\n",
          {"--id-columns", "Source"},
          "MolWt LogP",
-         {"SMILES\tidentifier\t4 of 4 cells are not numbers\t0\t0\t4\t",
-          "Source\tidentifier\tnamed by --id-columns\t0\t0\t3\t"}},
+         {"SMILES\tidentifier\t4 of 4 cells are not numbers\t0\t0\t4\t\t",
+          "Source\tidentifier\tnamed by --id-columns\t0\t0\t3\t\t"}},
         {"missing values as programs spell them",
          "id\tA\tB\tC\nm1\t1\tNaN\t-999\nm2\t2\tN/A\t3\nm3\t3\t#N/A\t4\nm4\t4\tNone\t5\n"
          "m5\t5\tnull\tn.a.\nm6\t6\t?\t7\nm7\t7\t2\t8\nm8\t8\t4\t9\nm9\t9\t3\t1\n",
          {"--missing", "-999", "--missing=N.A."},
          "A B C",
-         {"B\tkept\t\t6\t0\t0\t", "C\tkept\t\t2\t0\t0\t"}},
+         {"B\tkept\t\t6\t0\t0\t\t3", "C\tkept\t\t2\t0\t0\t\t7"}},
         {"infinite values and error texts count as missing",
          "id,A,MaxPartialCharge\nm1,1,0.5\nm2,2,inf\nm3,3,-Infinity\n"
          "m4,4,float division by zero (MaxPartialCharge)\nm5,5,0.1\nm6,6,0.7\n",
          {},
          "A MaxPartialCharge",
-         {"MaxPartialCharge\tkept\t\t0\t2\t1\t"}},
+         {"MaxPartialCharge\tkept\t\t0\t2\t1\t\t3"}},
         {"booleans are 1 and 0",
          "id,A,Aromatic\nm1,1,True\nm2,2,false\nm3,5,TRUE\nm4,3,False\n",
          {},
@@ -207,9 +202,9 @@ TEST_F(TableInputs, NamesFileWithCommasAndAboutFile) {
          {"table = t.csv\n", "molecules = 3\n", "datasets = 1\n", "descriptors = 2\n",
           "dropped = 1\n", "program = RDKit 2022.09\n", "method = Pearson\n"})
         EXPECT_NE(about.find(line), std::string::npos) << about;
-    EXPECT_NE(
-        read(root_ / "data" / "build-report.tsv").find("\nC\tdropped\tconstant in dataset 1\t"),
-        std::string::npos);
+    EXPECT_NE(read(root_ / "data" / "build-report.tsv")
+                  .find("\nC\tdropped\tconstant in every dataset with at least 3 values\t"),
+              std::string::npos);
 }
 
 TEST_F(TableInputs, SpearmanIsPearsonOfTheRanks) {
@@ -276,7 +271,7 @@ TEST_F(TableInputs, DecimalMarkComesFromTheWholeTable) {
         ASSERT_EQ(run(table, {}), 0) << err_;
         EXPECT_EQ(kept(), c.kept);
         const std::string report = read(root_ / "data" / "build-report.tsv");
-        EXPECT_NE(report.find("\n" + c.report + "\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("\n" + c.report + "\t"), std::string::npos) << report;
         std::string warning = c.warning;
         if (const std::size_t at = warning.find("{T}"); at != std::string::npos)
             warning.replace(at, 3, table);
@@ -366,10 +361,11 @@ TEST_F(TableInputs, SpearmanRanksAPairOverTheMoleculesItShares) {
     EXPECT_EQ(field(exact, 0, 1), field(pearson, 0, 1)) << exact;
 
     BuildOptions options;
-    options.table = table;
+    options.tables = {table};
     options.outDir = (root_ / "approximate").string();
     options.splits = 1;
     options.method = CorrelationMethod::Spearman;
+    options.minShared = 3;
     options.exactRankValues = 0;
     std::vector<std::string> lines;
     BuildDataFolder(options, [&](const std::string& line) { lines.push_back(line); });

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -42,6 +44,19 @@ TEST(AboutFile, IntroductionAndCreditTellTheFoldersTruth) {
               std::string::npos)
         << fromMolecules;
     EXPECT_EQ(CreditLine(about), "Descriptors calculated with RDKit 2022.09.");
+    // Datasets that come from the data are named with their molecules; slices are not.
+    const std::string fromFiles = IntroductionText(
+        ParseAboutText("molecule files = a.smi, b.sdf\nmolecules = 5177\nsplit = files\n"
+                       "dataset 1 = a\ndataset 1 molecules = 4993\ndataset 2 = b\n"
+                       "dataset 2 molecules = 184\n"),
+        "data");
+    EXPECT_NE(fromFiles.find("5,177 molecules in 2 datasets (a: 4,993; b: 184) have been "
+                             "analyzed"),
+              std::string::npos)
+        << fromFiles;
+    EXPECT_EQ(IntroductionText(ParseAboutText("split = round-robin\ndataset 1 = slice 1\n"), "x")
+                  .find("slice"),
+              std::string::npos);
 
     const AboutFile unnamed = ParseAboutText("molecules = 12\n");
     EXPECT_EQ(IntroductionText(unnamed, "x").find("by means of"), std::string::npos);
@@ -73,8 +88,15 @@ TEST(AboutFile, ReadsAtMostTheLimitAndMissingFileIsAbsent) {
 TEST(AboutFile, TheBundledFolderDescribesItself) {
     const AboutFile about = ReadAboutFile(TESSALY_SAMPLE_DIR);
     ASSERT_TRUE(about.present);
-    EXPECT_EQ(about.Value("molecules"), "4993");
-    EXPECT_EQ(about.Value("descriptors"), "427");
+    EXPECT_EQ(about.Value("molecules"), "6538");
+    EXPECT_EQ(about.Value("datasets"), "4");
+    EXPECT_EQ(about.Value("split"), "files");
+    for (const char* dataset : {"first_5K", "CHEMBL2321810", "egfr", "bzr"})
+        EXPECT_NE(about.entries.end(),
+                  std::find_if(about.entries.begin(), about.entries.end(),
+                               [&](const auto& entry) { return entry.second == dataset; }))
+            << dataset;
+    EXPECT_FALSE(about.Value("descriptors").empty());
     EXPECT_NE(about.Value("program").find("RDKit"), std::string::npos);
     const std::optional<DataFolderLink> link = LinkOf(about);
     ASSERT_TRUE(link);

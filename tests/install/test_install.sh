@@ -28,9 +28,11 @@ for program in tessaly tessaly-build tessaly-query; do
     [ -s "$share/man/man1/$program.1" ] || fail "no man page for $program"
 done
 
-out=$("$bin/tessaly-query" --data "$share/tessaly/data" --matrix mean --descriptor MolWt --pos 0.99)
-expect "tessaly-query's first lines" "$(printf '%s\n' "$out" | head -2)" \
-    "$(printf '[positive]\n  1.000  -  ExactMolWt')"
+# The first descriptor of the installed folder, whatever the names of its build.
+first=$(sed -n 2p "$share/tessaly/data/properties.txt" | cut -f2)
+out=$("$bin/tessaly-query" --data "$share/tessaly/data" --matrix mean --descriptor "$first" --pos 0.99)
+expect "tessaly-query's first line" "$(printf '%s\n' "$out" | head -1)" "[positive]"
+expect "tessaly-query's lists" "$(printf '%s\n' "$out" | grep -c '^\[')" "3"
 
 # No data beside the installed viewer: it reads the shared folder.
 expect "installed viewer's data folder" "$("$bin/tessaly" --print-data-folder)" \

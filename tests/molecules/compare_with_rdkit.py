@@ -133,7 +133,8 @@ def read_table(path):
 def compare(tool, molecule_file, molecules, groups, work):
     out, table = os.path.join(work, "data"), os.path.join(work, "table.tsv")
     subprocess.run(
-        [tool, "--molecules", molecule_file, "--out", out, "--splits", "1", "--quiet",
+        [tool, "--molecules", molecule_file, "--out", out, "--splits", "1", "--min-shared", "3",
+         "--quiet",
          "--write-table", table],
         check=True, stderr=subprocess.DEVNULL,
     )

@@ -3,6 +3,7 @@
 #include "molecules/descriptor_calculator.h"
 #include "molecules/fragment_table.h"
 #include "molecules/molecule_table.h"
+#include "support/plain_folder_check.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,9 @@ Table readTable(const fs::path& path) {
 class Molecules : public ::testing::Test {
 protected:
     void TearDown() override { unsetenv("RDBASE"); }
+    // A handful of molecules: the build trusts 3 of them.
     int run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--min-shared", "3"});
         std::ostringstream out, err;
         const int status = RunBuildCommand(arguments, out, err, false, WriteMoleculeTable);
         err_ = err.str();
@@ -237,6 +240,37 @@ TEST_F(Molecules, Refusals) {
     }
     EXPECT_TRUE(fs::is_empty(root_ / "data"));
     EXPECT_EQ(read(path("header.smi")), "smiles name\n");
+}
+
+TEST_F(Molecules, SeveralFilesAreDatasetsWhoseFiguresEqualAPlainComputation) {
+    fs::copy_file(kFixtures / "mols.sdf", root_ / "series.sdf");
+    ASSERT_EQ(run({"--molecules", (kFixtures / "mols.smi").string(), path("series.sdf"), "--out",
+                   path("data")}),
+              0)
+        << err_;
+    const std::string about = read(root_ / "data" / "about.txt");
+    EXPECT_NE(about.find("molecule files = mols.smi, series.sdf\n"), std::string::npos) << about;
+    EXPECT_NE(about.find("dataset 1 = mols\ndataset 1 molecules = 7\ndataset 2 = series\n"
+                         "dataset 2 molecules = 5\n"),
+              std::string::npos)
+        << about;
+    EXPECT_NE(read(root_ / "data" / "skipped-molecules.tsv").find("\nseries.sdf, record 3"),
+              std::string::npos);
+
+    // Each file's own table, read as plain numbers.
+    std::vector<PlainDataset> datasets;
+    for (const fs::path& file : {kFixtures / "mols.smi", root_ / "series.sdf"}) {
+        WriteMoleculeTable(file.string(), path("table.tsv"));
+        const Table table = readTable(path("table.tsv"));
+        PlainDataset dataset;
+        for (std::size_t c = 1; c < table.symbols.size(); ++c)
+            for (const auto& row : table.rows) {
+                const std::string& cell = row.at(table.symbols[c]);
+                dataset[table.symbols[c]].push_back(cell.empty() ? std::nan("") : std::stod(cell));
+            }
+        datasets.push_back(std::move(dataset));
+    }
+    ExpectFolderMatchesPlainComputation(path("data/"), datasets);
 }
 
 namespace {
