@@ -18,7 +18,7 @@ install(TARGETS ${tessaly_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The viewer looks for ../share/tessaly/data from its own folder.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/sample/nci/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tessaly/data
-        FILES_MATCHING PATTERN "*.txt")
+        FILES_MATCHING PATTERN "*.txt" PATTERN "evidence.bin")
 
 if(TESSALY_GUI)
   install(FILES ${TESSALY_PACKAGING}/${TESSALY_APP_ID}.desktop
