@@ -102,7 +102,7 @@ TEST_F(InstalledLoad, CommandLineFolderIsReadFirstAndGivesWayToAPickedOne) {
 
 TEST_F(InstalledLoad, SettingsFileBesideTheProgramIsNeitherReadNorWritten) {
     // Left there by an earlier version run as root: it would be every user's settings.
-    root.write("usr/bin/Tessaly.ini", "[WIN]\r\nDataFolder=/root/data/\r\n");
+    root.write("usr/bin/Tessaly.ini", "[WIN]\r\nDataFolder=/srv/earlier/data/\r\n");
     writeData(root, "usr/share/tessaly/data/", 3);
     start();
     EXPECT_EQ(settings->configFile, configFolder() + "/Tessaly.ini");
@@ -112,7 +112,7 @@ TEST_F(InstalledLoad, SettingsFileBesideTheProgramIsNeitherReadNorWritten) {
     TempDir picked;
     writeData(picked, "", 4);
     ChangeDataFolder(*settings, view, picked.folder(), givenFolder);
-    EXPECT_EQ(root.read("usr/bin/Tessaly.ini"), "[WIN]\r\nDataFolder=/root/data/\r\n");
+    EXPECT_EQ(root.read("usr/bin/Tessaly.ini"), "[WIN]\r\nDataFolder=/srv/earlier/data/\r\n");
     EXPECT_NE(home.read(".config/Tessaly/Tessaly.ini").find(picked.folder()), std::string::npos);
 }
 
