@@ -22,7 +22,8 @@ TEST(SettingsLocation, BesideAPortableCopyUnlessThatFolderIsClosedToTheUser) {
         {false, false, false, "/home/u/.config/Tessaly/", "/home/u/.config/Tessaly/Tessaly.ini"},
         {false, false, false, "", "/opt/t/Tessaly.ini"}, // no configuration folder known
         // Installed: the user's folder whatever lies beside the program and whoever runs it.
-        {true, false, true, "/var/lib/admin/.config/Tessaly", "/var/lib/admin/.config/Tessaly/Tessaly.ini"},
+        {true, false, true, "/var/lib/admin/.config/Tessaly",
+         "/var/lib/admin/.config/Tessaly/Tessaly.ini"},
         {true, true, true, "/home/u/.config/Tessaly", "/home/u/.config/Tessaly/Tessaly.ini"},
         {true, false, false, "/home/u/.config/Tessaly/", "/home/u/.config/Tessaly/Tessaly.ini"},
         {true, true, true, "", ""},
