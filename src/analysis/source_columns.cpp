@@ -220,6 +220,12 @@ SourceTables SourceTablesOf(const AboutFile& about, const std::string& aboutPath
     return sources;
 }
 
+void CheckSourceTablesPresent(const SourceTables& sources) {
+    for (const SourceTable& table : sources.tables)
+        if (!Files().IsFile(table.path))
+            throw TessalyError(Gone(table.path));
+}
+
 std::size_t ExportColumns(const SourceTables& sources, const std::vector<std::string>& symbols,
                           char delimiter, const std::function<void(std::string_view)>& write) {
     const bool datasetPerTable = sources.tables.size() > 1;
