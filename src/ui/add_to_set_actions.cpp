@@ -26,7 +26,7 @@ std::array<ResultListBox*, 3> Boxes(const CorrelationWindow& window) {
 } // namespace
 
 AddToSetActions::AddToSetActions(CorrelationWindow& window) : QObject(&window), window_(window) {
-    openSetButton = window.AddButtonUnderDescriptor(QStringLiteral("Chosen set..."));
+    openSetButton = window.AddButtonUnderDescriptor(QStringLiteral("C&hosen set..."));
     connect(openSetButton, &QPushButton::clicked, this, &AddToSetActions::OpenSetRequested);
     const auto addAction = [this](QWidget* source) {
         auto* add = new QAction(QStringLiteral("Add to chosen set\tIns"), source);

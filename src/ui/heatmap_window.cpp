@@ -24,7 +24,7 @@ HeatmapWindow::HeatmapWindow(QWidget* parent) : QWidget(parent) {
     scroller->setWidgetResizable(false);
     captionLabel = new QLabel(this);
     captionLabel->setTextFormat(Qt::PlainText);
-    exportButton = new QPushButton(QStringLiteral("Export PNG..."), this);
+    exportButton = new QPushButton(QStringLiteral("&Export PNG..."), this);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(captionLabel, 1);

@@ -7,10 +7,12 @@
 #include "ui/result_list.h"
 #include "viewer_fixture.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -51,6 +53,28 @@ private slots:
         QVERIFY2(run_.prompts.failures.isEmpty(), qPrintable(run_.prompts.failures.join('\n')));
         run_.prompts.Clear();
         heatmap()->hide();
+    }
+
+    // Every button of every window has a mnemonic, none taken twice in one window.
+    void everyButtonHasAMnemonicOfItsOwn() {
+        showSet({A, D});
+        Viewer& v = *run_.viewer;
+        for (QWidget* window : std::initializer_list<QWidget*>{&v.Main(), &v.Correlation(),
+                                                               &v.chosenSetWindow(), heatmap()}) {
+            QStringList keys;
+            for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+                // The search field's clear button is a part of the field, not a button.
+                if (b->window() != window || qobject_cast<QLineEdit*>(b->parentWidget()))
+                    continue;
+                const QString key = QKeySequence::mnemonic(b->text()).toString();
+                const QString where = window->metaObject()->className() + QString(": ") +
+                                      b->metaObject()->className() + " " + b->text();
+                QVERIFY2(!key.isEmpty(), qPrintable(where));
+                QVERIFY2(!keys.contains(key), qPrintable(where));
+                keys << key;
+            }
+            QVERIFY(!keys.isEmpty());
+        }
     }
 
     void theChosenSetIsOrderedByClusteringAndShowsEachPairOnHover() {
