@@ -1,6 +1,7 @@
 // The correlation window's ways into the chosen set: button, menu entries, Insert.
 #include "ui/add_to_set_actions.h"
 
+#include "analysis/list_export.h"
 #include "ui/correlation_window.h"
 #include "ui/display_text.h"
 #include "ui/result_list.h"
@@ -99,7 +100,9 @@ void AddToSetActions::showHeatmapOf(QListWidget* list) {
                                 QStringLiteral(" descriptors: ") +
                                 ToDisplay(window_.CurrentFolder().At(shown.chosen).symbol) +
                                 QStringLiteral(" and its list");
-        emit HeatmapRequested(descriptors, caption);
+        QString fileName = ToDisplay(ListFileName(window_.CurrentFolder(), shown));
+        fileName.replace(fileName.size() - 4, 4, QStringLiteral("-heatmap.png"));
+        emit HeatmapRequested(descriptors, caption, fileName);
     }
 }
 

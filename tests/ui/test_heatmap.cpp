@@ -5,6 +5,7 @@
 #include "ui/heatmap_view.h"
 #include "ui/heatmap_window.h"
 #include "ui/result_list.h"
+#include "ui/search_combo.h"
 #include "viewer_fixture.h"
 
 #include <QAbstractButton>
@@ -114,6 +115,7 @@ private slots:
         QVERIFY(!QFile::exists(file));
         QTest::mouseClick(heatmap()->exportButton, Qt::LeftButton);
         QCOMPARE(run_.prompts.fileTitles, (QStringList{"Export heatmap", "Export heatmap"}));
+        QCOMPARE(run_.prompts.saveSuggestions.first(), QString("data-chosen-set-heatmap.png"));
         QImage saved;
         QVERIFY(saved.load(file, "PNG"));
         QCOMPARE(saved.size(), view()->sizeHint());
@@ -160,6 +162,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(heatmap()));
         QCOMPARE(view()->Map().Size(), list->count() + 1);
         QVERIFY(view()->Symbols().contains("A"));
+        // Its picture is offered under the list's name.
+        QTest::mouseClick(heatmap()->exportButton, Qt::LeftButton);
+        QCOMPARE(run_.prompts.saveSuggestions,
+                 QStringList{correlation()->descriptorChoice->currentText() +
+                             "-uncorrelated-heatmap.png"});
     }
 };
 
