@@ -214,8 +214,11 @@ SourceTables SourceTablesOf(const AboutFile& about, const std::string& aboutPath
                                            aboutPath + ")");
     }
     sources.identifiers = ListedNames(about.Value("identifiers"));
-    if (split.rfind("column ", 0) == 0)
+    if (split.rfind("column ", 0) == 0) {
+        // The build counts the dataset column among the identifiers; it is copied once.
         sources.datasetColumn = split.substr(7);
+        std::erase(sources.identifiers, sources.datasetColumn);
+    }
     sources.delimiter = DelimiterNamed(about.Value(kDelimiterKey));
     return sources;
 }

@@ -46,9 +46,11 @@ TEST(SourceTablesOf, ReadsWhatTheBuildWrote) {
     EXPECT_TRUE(two.datasetColumn.empty());
 
     const SourceTables grouped = SourceTablesOf(
-        ParseAboutText("table = t.tsv\ntable 1 path = /d/t.tsv\nsplit = column series\n"),
+        ParseAboutText("table = t.tsv\ntable 1 path = /d/t.tsv\nsplit = column series\n"
+                       "identifiers = SMILES, series\n"),
         "/f/about.txt");
     EXPECT_EQ(grouped.datasetColumn, "series");
+    EXPECT_EQ(grouped.identifiers, std::vector<std::string>{"SMILES"});
     EXPECT_EQ(grouped.tables[0].dataset, "");
     EXPECT_EQ(grouped.delimiter, 0);
 }
