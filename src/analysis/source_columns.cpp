@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <unordered_map>
 
@@ -227,6 +228,14 @@ void CheckSourceTablesPresent(const SourceTables& sources) {
     for (const SourceTable& table : sources.tables)
         if (!Files().IsFile(table.path))
             throw TessalyError(Gone(table.path));
+}
+
+void CheckExportTarget(const SourceTables& sources, const std::string& path) {
+    for (const SourceTable& table : sources.tables) {
+        std::error_code error;
+        if (std::filesystem::equivalent(table.path, path, error))
+            throw TessalyError("The export would replace the table it reads (" + table.path + ")");
+    }
 }
 
 std::size_t ExportColumns(const SourceTables& sources, const std::vector<std::string>& symbols,

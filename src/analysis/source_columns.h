@@ -33,6 +33,10 @@ SourceTables SourceTablesOf(const AboutFile& about, const std::string& aboutPath
 // Throws TessalyError, with its path, for the first table that is no longer there.
 void CheckSourceTablesPresent(const SourceTables& sources);
 
+// Throws TessalyError when the file at path is one of the tables (under any name): the export
+// would replace what it reads.
+void CheckExportTarget(const SourceTables& sources, const std::string& path);
+
 // Writes, to write, a table of the sources' first column (the molecule), their identifier
 // columns, the dataset (a column "dataset" when there are several tables, or the table's own
 // dataset column), then the columns of symbols in their order; one row per row of every table,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,18 @@ TEST(ExportColumns, NamesTheTableThatFails) {
               "The table has no column \"B\" (" + dir.file("t.csv") + ")");
     EXPECT_EQ(ExportError(sources, {"A"}),
               "Line 3 of the table has 1 of the header's 2 fields (" + dir.file("t.csv") + ")");
+    // The export may not replace its table, under any name.
+    std::filesystem::create_symlink(dir.file("t.csv"), dir.file("link.csv"));
+    for (const char* name : {"t.csv", "link.csv"}) {
+        try {
+            CheckExportTarget(sources, dir.file(name));
+            ADD_FAILURE() << name;
+        } catch (const TessalyError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "The export would replace the table it reads (" + dir.file("t.csv") + ")");
+        }
+    }
+    CheckExportTarget(sources, dir.file("out.csv"));
     sources.tables = {{dir.file("gone.csv"), ""}};
     EXPECT_EQ(ExportError(sources, {"A"}),
               "The table this data folder was built from is no longer there (" +
