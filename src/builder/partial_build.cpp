@@ -290,6 +290,7 @@ void writeRanges(const BuildOptions& options, const Progress& progress, const Me
     FirstPass pass = TallyRows(*source, meter);
     decideDecimalMarks(*source, pass, progress, meter);
     tellRead(*source, pass, options, progress);
+    source->CheckFilled(pass.rows);
 
     RangesPart part;
     // A shard of molecules: the options of its table's sums job, which detects the tabs.
@@ -616,7 +617,9 @@ void mergeSums(const std::vector<std::string>& parts, const BuildOptions& given,
         bool fits = part.sums.size() == K && part.counts.size() == K && part.samples.size() == K;
         for (std::size_t d = 0; fits && d < K; ++d) {
             fits = second.sums[d].Add(part.sums[d]) && part.counts[d].size() == q * options.bins &&
-                   part.samples[d].values.size() == part.samples[d].rows.size() * q;
+                   part.samples[d].values.size() == part.samples[d].rows.size() * q &&
+                   part.samples[d].rows.size() ==
+                       std::min<std::uint64_t>(part.samples[d].seen, kSampledMolecules);
             for (std::size_t k = 0; fits && k < part.counts[d].size(); ++k)
                 second.counts[d][k] += part.counts[d][k];
         }

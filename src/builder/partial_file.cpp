@@ -318,6 +318,8 @@ RangesPart ReadRangesPart(const std::string& path, std::string* identity) {
         } else if (key == "molecule-column") {
             part.moleculeColumn = in.Text(1);
         } else if (key == "symbols") {
+            if (!part.datasets.empty() || !part.symbols.empty())
+                throw in.fault("the columns come once, before the datasets");
             for (std::size_t i = 1; i < in.Size(); ++i)
                 part.symbols.push_back(in.Text(i));
         } else if (key == "dataset") {
@@ -343,9 +345,9 @@ RangesPart ReadRangesPart(const std::string& path, std::string* identity) {
             const std::string& kindText = in.Text(4);
             if (kindText != "text" && kindText != "infinite")
                 throw in.fault("an odd cell is text or infinite, not \"" + kindText + "\"");
-            part.odd.push_back({in.Text(1), in.Get<std::size_t>(2), in.Get<std::size_t>(3),
-                                kindText == "text" ? CellKind::Text : CellKind::Infinite,
-                                in.Text(5)});
+            part.odd.push_back(
+                {in.Text(1), in.Get<std::size_t>(2), in.Index(3, part.symbols.size()),
+                 kindText == "text" ? CellKind::Text : CellKind::Infinite, in.Text(5)});
         } else if (key == "molecule-file") {
             part.moleculeFiles.push_back(in.Text(1));
         } else if (key == "about") {
