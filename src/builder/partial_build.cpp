@@ -404,7 +404,8 @@ double typicalOf(std::vector<std::pair<double, std::uint64_t>> typicals) {
 // first shard's.
 void mergeAbout(std::vector<std::pair<std::string, std::string>>& to,
                 const std::vector<std::pair<std::string, std::string>>& from) {
-    for (const auto& [key, value] : from) {
+    for (const auto& entry : from) {
+        const std::string &key = entry.first, &value = entry.second;
         const auto at =
             std::find_if(to.begin(), to.end(), [&](const auto& e) { return e.first == key; });
         if (at == to.end()) {

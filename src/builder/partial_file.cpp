@@ -90,14 +90,7 @@ std::string header(PartialKind kind) {
 // The lines of a partial file, their fields and where they are, for messages.
 class Reader {
 public:
-    explicit Reader(const std::string& path) : path_(path) {
-        FileText text;
-        if (!Files().ReadText(path, text))
-            throw TessalyError(path + ": cannot be read");
-        text_ = std::string(text.View());
-    }
-
-    const std::string& Text() const { return text_; }
+    Reader(std::string_view text, const std::string& path) : path_(path), text_(text) {}
 
     PartialKind Kind() {
         if (!next() || fields_.size() != 3 || fields_[0] != kMagic)
@@ -145,6 +138,11 @@ public:
             values[k] = Get<Number>(first + k);
         return values;
     }
+    // Every field from first on as a number.
+    template <typename Number> std::vector<Number> Rest(std::size_t first) const {
+        Text(first - 1); // the fields before them are there
+        return Row<Number>(first, fields_.size() - first);
+    }
     // An index below size.
     std::size_t Index(std::size_t i, std::size_t size) const {
         const auto value = Get<std::uint64_t>(i);
@@ -179,7 +177,8 @@ private:
         return true;
     }
 
-    std::string path_, text_;
+    std::string path_;
+    std::string_view text_;
     std::size_t at_ = 0, line_ = 0;
     std::vector<std::string> fields_;
 };
@@ -213,7 +212,7 @@ const char* oddName(CellKind kind) {
 
 } // namespace
 
-std::string RangesIdentity(const std::string& text) {
+std::string RangesIdentity(std::string_view text) {
     // FNV-1a: a shard summed with other ranges is told, not guarded against an adversary.
     std::uint64_t hash = 14695981039346656037ULL;
     for (const char c : text)
@@ -295,20 +294,40 @@ std::string SumsText(const SumsPart& part) {
     return out;
 }
 
+namespace {
+
+std::string readText(const std::string& path) {
+    FileText text;
+    if (!Files().ReadText(path, text))
+        throw TessalyError(path + ": cannot be read");
+    return std::string(text.View());
+}
+
+} // namespace
+
 PartialKind PartialKindOf(const std::string& path) {
-    Reader in(path);
+    const std::string text = readText(path);
+    Reader in(text, path);
     return in.Kind();
 }
 
 RangesPart ReadRangesPart(const std::string& path, std::string* identity) {
-    Reader in(path);
+    return ParseRangesPart(readText(path), path, identity);
+}
+
+SumsPart ReadSumsPart(const std::string& path) {
+    return ParseSumsPart(readText(path), path);
+}
+
+RangesPart ParseRangesPart(std::string_view text, const std::string& path, std::string* identity) {
+    Reader in(text, path);
     const PartialKind kind = in.Kind();
     if (kind == PartialKind::Sums)
         throw TessalyError(path + ": holds a shard's sums, where its ranges belong");
     RangesPart part;
     part.merged = kind == PartialKind::MergedRanges;
     if (identity)
-        *identity = RangesIdentity(in.Text());
+        *identity = RangesIdentity(text);
     while (in.Next()) {
         const std::string& key = in.Key();
         if (readShard(in, part.shards))
@@ -366,8 +385,8 @@ RangesPart ReadRangesPart(const std::string& path, std::string* identity) {
     return part;
 }
 
-SumsPart ReadSumsPart(const std::string& path) {
-    Reader in(path);
+SumsPart ParseSumsPart(std::string_view text, const std::string& path) {
+    Reader in(text, path);
     if (in.Kind() != PartialKind::Sums)
         throw TessalyError(path + ": holds ranges, where a shard's sums belong");
     SumsPart part;
@@ -396,9 +415,9 @@ SumsPart ReadSumsPart(const std::string& path) {
                                       : key == "gram"    ? t.gram
                                       : key == "cross"   ? t.cross
                                                          : t.both;
-            to = in.Row<double>(2, in.Size() - 2);
+            to = in.Rest<double>(2);
         } else if (key == "counts") {
-            part.counts[dataset(in)] = in.Row<std::size_t>(2, in.Size() - 2);
+            part.counts[dataset(in)] = in.Rest<std::size_t>(2);
         } else if (key == "sample") {
             part.samples[dataset(in)].seen = in.Get<std::uint64_t>(2);
         } else if (key == "molecule") {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -88,8 +89,12 @@ PartialKind PartialKindOf(const std::string& path);
 // identity: the merged ranges' identity, which sums parts record.
 RangesPart ReadRangesPart(const std::string& path, std::string* identity = nullptr);
 SumsPart ReadSumsPart(const std::string& path);
+// The same for a file's text, path naming it in messages.
+RangesPart ParseRangesPart(std::string_view text, const std::string& path,
+                           std::string* identity = nullptr);
+SumsPart ParseSumsPart(std::string_view text, const std::string& path);
 
 // The identity of a merged ranges file's text.
-std::string RangesIdentity(const std::string& text);
+std::string RangesIdentity(std::string_view text);
 
 } // namespace tessaly
