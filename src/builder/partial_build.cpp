@@ -664,6 +664,12 @@ BuildResult BuildPartial(const BuildOptions& options, const Progress& progress,
                            "all of a dataset's values at once and cannot be split into shards");
     if (options.tables.empty())
         throw TessalyError("no table given");
+    std::vector<std::pair<std::string, std::string>> inputs;
+    for (const std::string& table : options.tables)
+        inputs.emplace_back(table, "table");
+    if (!options.rangesFile.empty())
+        inputs.emplace_back(options.rangesFile, "ranges file");
+    CheckOutputFile(options.outDir, "--out", inputs);
     if (options.partial == PartialStep::Ranges)
         writeRanges(options, progress, meter);
     else
@@ -681,6 +687,10 @@ BuildResult MergePartials(const std::vector<std::string>& parts, const BuildOpti
     } else {
         if (!options.rangesFile.empty())
             throw TessalyError("merging the shards' ranges takes no --ranges");
+        std::vector<std::pair<std::string, std::string>> inputs;
+        for (const std::string& part : parts)
+            inputs.emplace_back(part, "partial result");
+        CheckOutputFile(options.outDir, "--out", inputs);
         mergeRanges(parts, options, progress);
     }
     return {};
