@@ -2,10 +2,12 @@
 #include "builder/build_command.h"
 #include "builder/pairwise_sums.h"
 #include "builder/partial_file.h"
+#include "data/evidence_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -133,6 +135,42 @@ TEST_F(PartialBuild, MergedShardsGiveTheFolderOfOneBuild) {
                   withoutLines(dir_.read("one/about.txt"), differ));
         EXPECT_EQ(dir_.read("merged/evidence.bin").size(), dir_.read("one/evidence.bin").size());
     }
+}
+
+TEST_F(PartialBuild, MergedEvidenceHasTheSameFiguresAndASampleFairToEveryShard) {
+    // One dataset over two shards of 1,500 and 700 molecules, told apart by A's values: the
+    // merged sample of 1,000 takes from each in proportion, about 682 and 318.
+    const auto shard = [](int rows, double offset) {
+        std::string text = "mol,series,A,B\n";
+        for (int r = 0; r < rows; ++r) {
+            const double a = offset + std::fmod(r * 0.618034, 1.0);
+            text += "m" + std::to_string(r) + ",s," + std::to_string(a) + "," +
+                    std::to_string(std::sin(a * 7.0 + r)) + "\n";
+        }
+        return text;
+    };
+    dir_.write("lo.csv", shard(1500, 0.0));
+    dir_.write("hi.csv", shard(700, 10.0));
+    dir_.write("whole.csv", shard(1500, 0.0) + shard(700, 10.0).substr(15));
+    ASSERT_EQ(
+        run({dir_.file("whole.csv"), "--dataset-column", "series", "--out", dir_.file("one")}), 0)
+        << err_;
+    buildInShards({{dir_.file("lo.csv")}, {dir_.file("hi.csv")}}, {"--dataset-column", "series"},
+                  "merged");
+    const EvidenceFile one(dir_.folder() + "one/"), merged(dir_.folder() + "merged/");
+    EXPECT_EQ(merged.Molecules(), one.Molecules());
+    const std::vector<PairInDataset> pairOne = one.Pair(0, 1), pairMerged = merged.Pair(0, 1);
+    ASSERT_EQ(pairMerged.size(), 1u);
+    EXPECT_EQ(pairMerged[0].molecules, pairOne[0].molecules);
+    EXPECT_NEAR(pairMerged[0].r, pairOne[0].r, 1e-6);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(merged.Descriptor(i)[0].histogram, one.Descriptor(i)[0].histogram);
+    const PairSample sample = merged.Sample(0, 1);
+    ASSERT_EQ(sample.x.size(), 1000u);
+    const auto fromHi =
+        std::count_if(sample.x.begin(), sample.x.end(), [](float x) { return x >= 10; });
+    EXPECT_GT(fromHi, 318 - 60);
+    EXPECT_LT(fromHi, 318 + 60);
 }
 
 TEST_F(PartialBuild, SumsOfShardsAddUpToTheSumsOfAllRows) {
