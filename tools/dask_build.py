@@ -32,7 +32,10 @@ import time
 def run_job(command):
     """Runs one tessaly-build; returns its seconds, or raises with its message."""
     start = time.monotonic()
-    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    except OSError as error:  # no such program on this worker, say
+        raise RuntimeError("%s cannot run: %s" % (command[0], error)) from None
     if done.returncode != 0:
         raise RuntimeError("%s failed (exit status %d):\n%s" %
                            (" ".join(command), done.returncode, done.stderr.strip()))

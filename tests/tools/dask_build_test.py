@@ -84,6 +84,13 @@ def main(build, driver, molecules_dir, mode):
         compare(os.path.join(tmp, "one"), os.path.join(tmp, "merged"), {"table", "tables", "built"})
         print("table: 3 shards merged equal one build (%s)" % mode)
 
+        # A job that fails stops the build with its message, and leaves no folder.
+        status, text = run([sys.executable, driver, "--tessaly-build", build, "--out",
+                            os.path.join(tmp, "failed")] + engine +
+                           [shards[0], os.path.join(tmp, "gone.csv")] + ["--"] + options)
+        check(status == 1 and "gone.csv" in text and "failed" in text, text)
+        check(not os.path.exists(os.path.join(tmp, "failed")), "a failed build left a folder")
+
         # Molecules: two files, a dataset each; only where this tessaly-build has RDKit.
         smiles = open(os.path.join(molecules_dir, "mols.smi")).read().splitlines()
         files = []
