@@ -17,7 +17,8 @@ struct BuildCommand {
     bool help = false;
     bool version = false;
     bool quiet = false;
-    std::string writeTable; // with options.moleculeFile: where the computed table goes
+    std::string writeTable;         // with options.moleculeFile: where the computed table goes
+    std::vector<std::string> merge; // partial results to merge into options.outDir
 };
 
 // Options may come in any order and also take the form --name=value. Throws TessalyError for a

@@ -166,6 +166,40 @@ double DatasetSums::RowsWithBoth(std::size_t i, std::size_t j) const {
     return both_[static_cast<std::size_t>(pj) * incomplete_.size() + static_cast<std::size_t>(pi)];
 }
 
+DatasetSums::Totals DatasetSums::Save() const {
+    const std::size_t q = shapes_.size();
+    Totals totals{rows_, sum_, squares_, present_, {}, cross_, both_};
+    totals.gram.reserve(q * (q + 1) / 2);
+    for (std::size_t j = 0; j < q; ++j)
+        totals.gram.insert(totals.gram.end(),
+                           gram_.begin() + static_cast<std::ptrdiff_t>(j * q + j),
+                           gram_.begin() + static_cast<std::ptrdiff_t>(j * q + q));
+    return totals;
+}
+
+bool DatasetSums::Add(const Totals& other) {
+    const std::size_t q = shapes_.size();
+    if (other.sum.size() != q || other.squares.size() != q || other.present.size() != q ||
+        other.gram.size() != q * (q + 1) / 2 || other.cross.size() != cross_.size() ||
+        other.both.size() != both_.size())
+        return false;
+    const auto add = [](std::vector<double>& to, const std::vector<double>& from) {
+        for (std::size_t k = 0; k < to.size(); ++k)
+            to[k] += from[k];
+    };
+    rows_ += static_cast<std::size_t>(other.rows);
+    add(sum_, other.sum);
+    add(squares_, other.squares);
+    add(present_, other.present);
+    add(cross_, other.cross);
+    add(both_, other.both);
+    std::size_t at = 0;
+    for (std::size_t j = 0; j < q; ++j)
+        for (std::size_t i = j; i < q; ++i)
+            gram_[j * q + i] += other.gram[at++];
+    return true;
+}
+
 void DatasetSums::SetCorrelation(std::size_t i, std::size_t j, std::optional<double> r) {
     set_[std::uint64_t(std::max(i, j)) << 32 | std::min(i, j)] = r;
 }

@@ -71,6 +71,19 @@ public:
     // Rows where both are present.
     double RowsWithBoth(std::size_t i, std::size_t j) const;
 
+    // The sums themselves, as a shard's partial result keeps them: all batches' products must
+    // have run. Sums of the same shapes and incomplete descriptors add up to the sums over both
+    // shards' rows (up to the order of the additions).
+    struct Totals {
+        std::uint64_t rows = 0;
+        std::vector<double> sum, squares, present;
+        std::vector<double> gram; // lower triangle, column by column: q (q + 1) / 2
+        std::vector<double> cross, both;
+    };
+    Totals Save() const;
+    // False when other does not fit these sums (another number of descriptors or incomplete).
+    bool Add(const Totals& other);
+
 private:
     std::vector<ColumnShape> shapes_;
     std::size_t block_;
