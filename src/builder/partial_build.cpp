@@ -563,9 +563,13 @@ void mergeSums(const std::vector<std::string>& parts, const BuildOptions& given,
     for (const ShardRecord& shard : ranges.shards)
         for (const ShardInput& input : shard.inputs)
             options.tables.push_back(input.name);
+    options.tablePaths = false;
     options.moleculeFiles = ranges.moleculeFiles;
     options.fullNames = ranges.names;
-    options.about = ranges.about;
+    // A shard's kept table is where its job ran; the merged folder names none.
+    for (const auto& line : ranges.about)
+        if (!(line.first.starts_with("table ") && line.first.ends_with(" path")))
+            options.about.push_back(line);
     if (!ranges.moleculeFiles.empty())
         options.extraFiles.emplace_back(kSkippedMoleculesFile,
                                         SkippedMoleculesText({}) + ranges.skipped);

@@ -5,7 +5,7 @@
 
 #include "builder/pairwise_sums.h"
 #include "builder/second_pass.h"
-#include "builder/table_format.h"
+#include "data/table_format.h"
 
 #include <cstddef>
 #include <cstdint>

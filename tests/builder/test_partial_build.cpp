@@ -129,8 +129,10 @@ TEST_F(PartialBuild, MergedShardsGiveTheFolderOfOneBuild) {
         buildInShards(c.shards, c.options, "merged");
         for (const std::string& file : kSameFiles)
             EXPECT_EQ(dir_.read("merged/" + file), dir_.read("one/" + file)) << file;
+        // The merge cannot tell where its shards' jobs read their tables.
+        EXPECT_EQ(dir_.read("merged/about.txt").find(" path = "), std::string::npos);
         std::vector<std::string> differ = c.inputLines;
-        differ.push_back("built");
+        differ.insert(differ.end(), {"built", "table 1 path", "table 2 path"});
         EXPECT_EQ(withoutLines(dir_.read("merged/about.txt"), differ),
                   withoutLines(dir_.read("one/about.txt"), differ));
         EXPECT_EQ(dir_.read("merged/evidence.bin").size(), dir_.read("one/evidence.bin").size());

@@ -81,7 +81,7 @@ def main(build, driver, molecules_dir, mode):
             return 77
         check(status == 0, text)
         print(text.strip())
-        compare(os.path.join(tmp, "one"), os.path.join(tmp, "merged"), {"table", "tables", "built"})
+        compare(os.path.join(tmp, "one"), os.path.join(tmp, "merged"), {"table", "tables", "built", "table 1 path"})
         print("table: 3 shards merged equal one build (%s)" % mode)
 
         # A job that fails stops the build with its message, and leaves no folder.
