@@ -151,6 +151,14 @@ void DrawPairPlot(QPainter& painter, const QRectF& area, const PairPlotData& plo
                       radius);
     }
     painter.restore();
+    // No dataset supports the pair: the whole plot is framed as a warning.
+    if (!plot.datasets.empty() &&
+        std::none_of(plot.datasets.begin(), plot.datasets.end(),
+                     [](const PairSeries& series) { return series.supported; })) {
+        painter.setPen(QPen(QColor::fromRgb(kWarningInk), 2.0, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box.adjusted(2, 2, -2, -2));
+    }
     if (plot.Points() == 0) {
         painter.setPen(QColor(90, 90, 90));
         painter.drawText(box, Qt::AlignCenter,
