@@ -20,7 +20,8 @@ using namespace tessaly;
 
 namespace {
 
-// Two datasets: "north" supports the pair, "south" has too few molecules.
+// Three datasets: "north" supports the pair, "south" has too few molecules, in "east" one
+// descriptor does not vary.
 PairPlotData twoDatasets() {
     PairPlotData plot;
     plot.xSymbol = "MW";
@@ -29,7 +30,8 @@ PairPlotData twoDatasets() {
     plot.yName = "Polar surface area";
     plot.minShared = 30;
     plot.datasets = {{"north", 0.912, 120, true, {1, 2, 3, 4}, {2, 4, 5, 8}},
-                     {"south", NAN, 2, false, {2.5, 3.5}, {1, 0.5}}};
+                     {"south", NAN, 2, false, {2.5, 3.5}, {1, 0.5}},
+                     {"east", NAN, 50, false, {1, 1}, {3, 6}}};
     return plot;
 }
 
@@ -84,8 +86,11 @@ TEST(PictureFile, APngHasTheSizeAskedForAndAnSvgNamesTheLegend) {
     WritePicture(dir.file("pair.svg"), QSize(640, 410), pair, QStringLiteral("MW and TPSA"));
     const QString texts = svgTexts(QByteArray::fromStdString(dir.read("pair.svg")));
     for (const char* shown :
-         {"north", "south", "r = 0.912, 120 molecules", "r = NA, 2 molecules - too few to support",
-          "Molecular weight", "Polar surface area", "Too few molecules support this pair in south"})
+         {"north", "south", "r = 0.912, 120 molecules", "r = NA, 2 molecules - too few",
+          "Molecular weight", "Polar surface area",
+          "Too few molecules support this pair in south (fewer than 30); A descriptor does not "
+          "vary in east",
+          "r = NA, 50 molecules - does not vary"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(shown))) << shown << "\n"
                                                               << texts.toStdString();
 }
@@ -187,5 +192,14 @@ TEST(PlotAxes, TicksAreRoundAndCoverTheValues) {
         EXPECT_LE(axis.ticks.size(), 12u);
         EXPECT_DOUBLE_EQ(axis.ticks.front(), axis.low);
         EXPECT_NEAR(axis.ticks.back(), axis.high, 1e-9 * std::fabs(axis.high) + 1e-12);
+        // Ends kept as given: the ticks fall inside them.
+        const Axis kept = RoundAxis(c.low, c.high, 5, false);
+        if (!std::isnan(c.low) && c.low < c.high) {
+            EXPECT_EQ(kept.low, c.low);
+            EXPECT_EQ(kept.high, c.high);
+        }
+        ASSERT_FALSE(kept.ticks.empty());
+        EXPECT_GE(kept.ticks.front(), kept.low);
+        EXPECT_LE(kept.ticks.back(), kept.high + 1e-12);
     }
 }
