@@ -137,8 +137,7 @@ void HeatmapPicture::Draw(QPainter& painter, const QRectF& area, bool withCaptio
                                         layout.cell),
                                  QColor::fromRgb(cells_.pixel(column, row)));
     } else if (n > 0) {
-        // Whole pixels: a fractional target takes a much slower path through the raster engine.
-        painter.drawImage(layout.cells.toRect(), cells_);
+        painter.drawImage(layout.cells, cells_);
     }
 
     painter.setPen(Qt::black);
