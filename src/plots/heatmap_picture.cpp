@@ -145,12 +145,13 @@ void HeatmapPicture::Draw(QPainter& painter, const QRectF& area, bool withCaptio
         painter.setFont(PlotFont(layout.fontPixels));
         const double label = layout.cells.left() - area.left();
         const double top = layout.cells.top();
-        const int first = std::max(
-            0, int((std::min(shown.top(), shown.left()) - top) / std::max(layout.cell, 1.0)));
+        // The rows beside the shown part and the columns above it: one range over both.
+        const double cell = std::max(layout.cell, 1.0);
+        const int first = std::max(0, int(std::min((shown.top() - top) / cell,
+                                                   (shown.left() - layout.cells.left()) / cell)));
         const int last =
-            std::min(n - 1, int((std::max(shown.bottom(), shown.right()) - area.top() - label) /
-                                std::max(layout.cell, 1.0)) +
-                                1);
+            std::min(n - 1, int(std::max((shown.bottom() - top) / cell,
+                                         (shown.right() - layout.cells.left()) / cell)));
         for (int i = first; i <= last; ++i) {
             const QString symbol = PlotText(data_.symbols[std::size_t(i)]);
             const QRectF rowLabel(area.left(), top + i * layout.cell, label - kMargin / 2,
