@@ -92,6 +92,16 @@ QSize HeatmapPicture::SizeFor(double cell, bool withCaption) const {
     return {int(std::ceil(width)), int(std::ceil(height))};
 }
 
+QSize HeatmapPicture::FileSize() const {
+    const QSize natural = SizeFor(kFileCell, true);
+    const int side = std::max(natural.width(), natural.height());
+    if (side <= kLargestFileSide)
+        return natural;
+    // Labels and caption keep their room; the cells take what is left.
+    const double room = kLargestFileSide - (side - kFileCell * Size());
+    return SizeFor(std::max(1.0, room / std::max(1, Size())), true);
+}
+
 std::optional<std::pair<int, int>> HeatmapPicture::CellAt(const Layout& layout,
                                                           const QPointF& point) const {
     if (!layout.cells.contains(point) || layout.cell <= 0)

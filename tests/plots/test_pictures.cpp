@@ -178,6 +178,24 @@ TEST(HeatmapPicture, SymbolsShrinkWithTheCellsAndGoWhenTooSmallToRead) {
     EXPECT_EQ(QColor(image.pixel(picture.CellCentre(layout, 0, 0).toPoint())), QColor(255, 0, 0));
 }
 
+// A file of many descriptors without an asked size stays within reach of memory.
+TEST(HeatmapPicture, AFilesDefaultSizeShrinksTheCellsOfALargeMap) {
+    HeatmapPlotData data;
+    const int n = 600;
+    for (int i = 0; i < n; ++i) {
+        data.map.descriptors.push_back(i);
+        data.symbols.push_back("D" + std::to_string(i));
+    }
+    data.map.values.assign(std::size_t(n) * n, 0.5f);
+    const HeatmapPicture picture(data);
+    const QSize size = picture.FileSize();
+    EXPECT_LE(std::max(size.width(), size.height()), HeatmapPicture::kLargestFileSide);
+    EXPECT_GE(size.width(), HeatmapPicture::kLargestFileSide * 8 / 10);
+    EXPECT_GE(picture.LayOut(QRectF(QPointF(0, 0), QSizeF(size)), true).cell, 5.0);
+    EXPECT_EQ(fourDescriptors().FileSize(),
+              fourDescriptors().SizeFor(HeatmapPicture::kFileCell, true));
+}
+
 // A window repaints a part at a time: each part as the whole picture shows it.
 TEST(HeatmapPicture, APartDrawnAloneLooksAsInTheWhole) {
     HeatmapPlotData data;
