@@ -34,7 +34,8 @@ TEST(PlotData, APairsSampleIsSplitByDatasetWithItsFigures) {
         EXPECT_EQ(series.supported, figures[k].supported);
         std::vector<float> x, y;
         for (std::size_t m = 0; m < sample.dataset.size(); ++m)
-            if (sample.dataset[m] == k && !std::isnan(sample.x[m]) && !std::isnan(sample.y[m])) {
+            if (sample.dataset[m] == k && std::isfinite(sample.x[m]) &&
+                std::isfinite(sample.y[m])) {
                 x.push_back(sample.x[m]);
                 y.push_back(sample.y[m]);
             }
