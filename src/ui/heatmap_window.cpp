@@ -70,11 +70,12 @@ HeatmapWindow::HeatmapWindow(QWidget* parent) : QWidget(parent) {
 }
 
 void HeatmapWindow::ShowMap(const DataFolder& loaded, const std::vector<std::int32_t>& descriptors,
-                            const QString& caption) {
+                            const QString& caption, const QString& fileName) {
     if (!HasAllMatrices(loaded)) {
         prompts().ShowError(this, QStringLiteral("The heatmap needs all three correlation files."));
         return;
     }
+    fileName_ = fileName;
     HeatmapPlotData plot = HeatmapPlotOf(loaded, descriptors, FromDisplay(caption));
     // The picture's text alternative: its members and its worst pair.
     view->setAccessibleDescription(ToDisplay(MapSummary(loaded, plot.map)));
@@ -124,9 +125,9 @@ bool HeatmapWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void HeatmapWindow::ExportPicture() {
     const HeatmapPicture& picture = view->Picture();
-    const std::optional<QString> file = prompts().ChooseSaveFile(
-        this, QStringLiteral("Export heatmap"), QStringLiteral("heatmap.png"),
-        QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"));
+    const std::optional<QString> file =
+        prompts().ChooseSaveFile(this, QStringLiteral("Export heatmap"), fileName_,
+                                 QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"));
     if (!file)
         return;
     const std::string path = QFile::encodeName(*file).toStdString();

@@ -26,9 +26,10 @@ public:
     explicit HeatmapWindow(QWidget* parent = nullptr);
 
     // Shows the picture of the descriptors; caption says what they are ("Chosen set, 5
-    // descriptors"), in the title and, with the folder and matrix, under the picture.
+    // descriptors"), in the title and, with the folder and matrix, under the picture. Its file
+    // is offered under fileName.
     void ShowMap(const DataFolder& loaded, const std::vector<std::int32_t>& descriptors,
-                 const QString& caption);
+                 const QString& caption, const QString& fileName);
     // Asks for a file name (PNG or SVG) and, for a PNG, its size, and writes the picture with
     // its caption there.
     void ExportPicture();
@@ -54,6 +55,7 @@ private:
     void applyZoom(std::optional<QPoint> anchor = std::nullopt);
 
     double zoom_ = 1.0;
+    QString fileName_;
 };
 
 } // namespace tessaly

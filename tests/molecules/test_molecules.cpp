@@ -121,6 +121,9 @@ TEST_F(Molecules, SmilesFileGivesEveryDescriptorAndReportsTheSkippedLine) {
          {"\nmolecule file = mols.smi\n", "\nmolecules = 7\n", "\nprogram = RDKit 20",
           "\nskipped molecules = 1\n", "\nvalues not computed = 0\n"})
         EXPECT_NE(about.find(line), std::string::npos) << line << " in " << about;
+    // The kept table, which the viewer exports columns from.
+    EXPECT_NE(about.find("\ntable 1 path = " + path("table.tsv") + "\n"), std::string::npos)
+        << about;
     EXPECT_NE(err_.find("tessaly-build: warning: " + (kFixtures / "mols.smi").string() +
                         ", line 4 (broken): skipped: RDKit cannot read the SMILES \"C1CC(\"\n"),
               std::string::npos)
@@ -187,10 +190,13 @@ TEST_F(Molecules, FragmentTableFollowsRdbase) {
     std::vector<std::string> lines;
     const MoleculeTable without =
         WriteMoleculeTable((kFixtures / "mols.smi").string(), path("t2.tsv"), kDefaultMaxAtoms,
-                           [&](const std::string& line) { lines.push_back(line); });
+                           [&](ProgressKind kind, const std::string& line) {
+                               EXPECT_EQ(kind, ProgressKind::Warning);
+                               lines.push_back(line);
+                           });
     EXPECT_EQ(without.descriptors, table.symbols.size() - 3);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "warning: " + path("nowhere") +
+    EXPECT_EQ(lines[0], path("nowhere") +
                             "/Data/FragmentDescriptors.csv: RDKit's fragment table cannot be "
                             "read; the fragment counts are left out");
 

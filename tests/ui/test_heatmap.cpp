@@ -9,10 +9,12 @@
 #include "ui/search_combo.h"
 #include "viewer_fixture.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -57,6 +59,28 @@ private slots:
         heatmap()->hide();
     }
 
+    // Every button of every window has a mnemonic, none taken twice in one window.
+    void everyButtonHasAMnemonicOfItsOwn() {
+        showSet({A, D});
+        Viewer& v = *run_.viewer;
+        for (QWidget* window : std::initializer_list<QWidget*>{&v.Main(), &v.Correlation(),
+                                                               &v.chosenSetWindow(), heatmap()}) {
+            QStringList keys;
+            for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+                // The search field's clear button is a part of the field, not a button.
+                if (b->window() != window || qobject_cast<QLineEdit*>(b->parentWidget()))
+                    continue;
+                const QString key = QKeySequence::mnemonic(b->text()).toString();
+                const QString where = window->metaObject()->className() + QString(": ") +
+                                      b->metaObject()->className() + " " + b->text();
+                QVERIFY2(!key.isEmpty(), qPrintable(where));
+                QVERIFY2(!keys.contains(key), qPrintable(where));
+                keys << key;
+            }
+            QVERIFY(!keys.isEmpty());
+        }
+    }
+
     void theChosenSetIsOrderedByClusteringAndShowsEachPairOnHover() {
         showSet({A, D, F, B, E});
         QCOMPARE(view()->Symbols(), (QStringList{"A", "B", "D", "E", "F"}));
@@ -99,6 +123,7 @@ private slots:
         QVERIFY(!QFile::exists(png));
         QCOMPARE(run_.prompts.sizeSuggestions.size(), 1);
         QVERIFY(run_.prompts.sizeSuggestions[0].width() >= 100);
+        QCOMPARE(run_.prompts.saveSuggestions.first(), QString("data-chosen-set-heatmap.png"));
 
         run_.prompts.files = {png, svg};
         run_.prompts.sizes = {QSize(333, 290)};
@@ -166,6 +191,11 @@ private slots:
         QCOMPARE(heatmap()->windowTitle(),
                  "Heatmap - " + QString::number(list->count() + 1) + " descriptors: " +
                      correlation()->descriptorChoice->currentText() + " and its uncorrelated list");
+        // Its picture is offered under the list's name.
+        QTest::mouseClick(heatmap()->exportButton, Qt::LeftButton);
+        QCOMPARE(run_.prompts.saveSuggestions,
+                 QStringList{correlation()->descriptorChoice->currentText() +
+                             "-uncorrelated-heatmap.png"});
     }
 
     // The picture takes the window's room at any size; the wheel and Ctrl with + and - zoom
