@@ -99,7 +99,8 @@ void AddToSetActions::showHeatmapOf(QListWidget* list) {
         const QString caption = QString::number(descriptors.size()) +
                                 QStringLiteral(" descriptors: ") +
                                 ToDisplay(window_.CurrentFolder().At(shown.chosen).symbol) +
-                                QStringLiteral(" and its list");
+                                QStringLiteral(" and its ") +
+                                QString::fromLatin1(ResultKindName(kind)) + QStringLiteral(" list");
         QString fileName = ToDisplay(ListFileName(window_.CurrentFolder(), shown));
         fileName.replace(fileName.size() - 4, 4, QStringLiteral("-heatmap.png"));
         emit HeatmapRequested(descriptors, caption, fileName);
