@@ -24,16 +24,38 @@ float SignedWorstCorrelation(const DataFolder& data, std::int32_t a, std::int32_
     return worst;
 }
 
-CorrelationMap MapCorrelations(const DataFolder& data, std::vector<std::int32_t> descriptors) {
+float SignedCorrelation(const DataFolder& data, RedundancyMatrix matrix, std::int32_t a,
+                        std::int32_t b) {
+    MatrixKind kind = MatrixKind::Minimum;
+    switch (matrix) {
+    case RedundancyMatrix::Worst:
+        return SignedWorstCorrelation(data, a, b);
+    case RedundancyMatrix::Minimum:
+        break;
+    case RedundancyMatrix::Mean:
+        kind = MatrixKind::Mean;
+        break;
+    case RedundancyMatrix::Maximum:
+        kind = MatrixKind::Maximum;
+        break;
+    }
+    const CorrelationMatrix& values = data.Matrix(kind);
+    const float ab = values(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
+    const float ba = values(static_cast<std::size_t>(b), static_cast<std::size_t>(a));
+    return std::fabs(ba) > std::fabs(ab) ? ba : ab;
+}
+
+CorrelationMap MapCorrelations(const DataFolder& data, std::vector<std::int32_t> descriptors,
+                               RedundancyMatrix matrix) {
     std::unordered_set<std::int32_t> seen;
     std::erase_if(descriptors, [&seen](std::int32_t d) { return !seen.insert(d).second; });
     const std::size_t n = descriptors.size();
-    std::vector<float> signedWorst(n * n, 1.0f);
+    std::vector<float> signedValues(n * n, 1.0f);
     std::vector<double> distances(n * n, 0.0);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j) {
-            const float r = SignedWorstCorrelation(data, descriptors[i], descriptors[j]);
-            signedWorst[i * n + j] = signedWorst[j * n + i] = r;
+            const float r = SignedCorrelation(data, matrix, descriptors[i], descriptors[j]);
+            signedValues[i * n + j] = signedValues[j * n + i] = r;
             distances[i * n + j] = distances[j * n + i] = 1.0 - std::fabs(static_cast<double>(r));
         }
     const Dendrogram tree = AverageLinkage(static_cast<std::int32_t>(n), distances);
@@ -44,8 +66,8 @@ CorrelationMap MapCorrelations(const DataFolder& data, std::vector<std::int32_t>
         map.descriptors.push_back(descriptors[static_cast<std::size_t>(item)]);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j)
-            map.values[i * n + j] = signedWorst[static_cast<std::size_t>(tree.order[i]) * n +
-                                                static_cast<std::size_t>(tree.order[j])];
+            map.values[i * n + j] = signedValues[static_cast<std::size_t>(tree.order[i]) * n +
+                                                 static_cast<std::size_t>(tree.order[j])];
     return map;
 }
 

@@ -44,11 +44,12 @@ public:
     virtual void ProgressEnded() {}
 };
 
-// Chosen: the matrix of kind only. All: all three. ChosenAndPresent: the matrix of kind, as
+// None: the descriptor list only (for what reads the evidence file instead). Chosen: the matrix
+// of kind only. All: all three. ChosenAndPresent: the matrix of kind, as
 // Chosen, then each other one that can be read, without progress captions of its own (rows are
 // still reported, so events go on and the load can be abandoned); one that cannot be read is
 // left out.
-enum class MatrixSet { Chosen, All, ChosenAndPresent };
+enum class MatrixSet { None, Chosen, All, ChosenAndPresent };
 
 // Whether folder (ending with "/") holds a descriptor list that can be read: a regular file.
 bool DescriptorListIsReadable(const std::string& folder);

@@ -1,0 +1,162 @@
+// The pair's scatter plot: title, warning, legend, axes and points.
+#include "plots/pair_plot.h"
+
+#include "plots/plot_axes.h"
+#include "plots/plot_style.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tessaly {
+
+namespace {
+
+constexpr QRgb kWarningInk = 0xB00020;
+
+// The smallest and largest of values over every dataset's points.
+std::pair<double, double> extent(const PairPlotData& plot, bool ofX) {
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const PairSeries& series : plot.datasets)
+        for (const float value : ofX ? series.x : series.y) {
+            low = std::min(low, double(value));
+            high = std::max(high, double(value));
+        }
+    return {low, high};
+}
+
+QString warningText(const PairPlotData& plot) {
+    QStringList weak;
+    for (const PairSeries& series : plot.datasets)
+        if (!series.supported)
+            weak << PlotText(series.dataset);
+    const QString rule = QStringLiteral(" (fewer than ") + PlotCount(plot.minShared) +
+                         QStringLiteral(" molecules, or a descriptor does not vary)");
+    if (weak.size() == qsizetype(plot.datasets.size()))
+        return QStringLiteral("Too few molecules support this pair in every dataset") + rule;
+    return QStringLiteral("Too few molecules support this pair in ") +
+           weak.join(QStringLiteral(", ")) + rule;
+}
+
+void drawPoint(QPainter& painter, const QPointF& at, double radius) {
+    painter.drawEllipse(at, radius, radius);
+}
+
+} // namespace
+
+QString PairLegendText(const PairSeries& series) {
+    QString text =
+        QStringLiteral("r = ") + PlotNumber(series.r, 3) + QStringLiteral(", ") +
+        PlotCount(series.molecules) +
+        (series.molecules == 1 ? QStringLiteral(" molecule") : QStringLiteral(" molecules"));
+    if (!series.supported)
+        text += QStringLiteral(" - too few to support the pair");
+    return text;
+}
+
+void DrawPairPlot(QPainter& painter, const QRectF& area, const PairPlotData& plot) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(area, Qt::white);
+    const int size = std::clamp(int(std::min(area.width(), area.height()) / 44), 8, 18);
+    const QFont font = PlotFont(size);
+    QFont bold = font;
+    bold.setBold(true);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const double line = metrics.height();
+    const double gap = line / 2;
+    QRectF rest = area.adjusted(gap, gap, -gap, -gap);
+
+    // Title, and a warning line where a dataset lacks support.
+    painter.setFont(bold);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(rest.left(), rest.top(), rest.width(), line),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     PlotText(plot.xSymbol) + QStringLiteral(" and ") + PlotText(plot.ySymbol) +
+                         QStringLiteral(": sampled molecules per dataset"));
+    painter.setFont(font);
+    rest.setTop(rest.top() + line * 1.2);
+    if (plot.AnyUnsupported()) {
+        painter.setPen(QColor::fromRgb(kWarningInk));
+        painter.drawText(QRectF(rest.left(), rest.top(), rest.width(), line),
+                         Qt::AlignLeft | Qt::AlignVCenter, warningText(plot));
+        rest.setTop(rest.top() + line * 1.2);
+    }
+
+    // The legend on the right: the dataset's name, then its r and molecules.
+    const double swatch = line * 0.7;
+    double legendWidth = 0;
+    for (const PairSeries& series : plot.datasets)
+        legendWidth = std::max({legendWidth, metrics.horizontalAdvance(PlotText(series.dataset)),
+                                metrics.horizontalAdvance(PairLegendText(series))});
+    legendWidth = std::min(legendWidth + swatch + gap, rest.width() * 0.4);
+    const QRectF legend(rest.right() - legendWidth, rest.top(), legendWidth, rest.height());
+    double y = legend.top();
+    for (std::size_t k = 0; k < plot.datasets.size(); ++k) {
+        const PairSeries& series = plot.datasets[k];
+        const QColor colour = DatasetColour(k);
+        painter.setPen(QPen(colour, 1.5));
+        painter.setBrush(series.supported ? QBrush(colour) : QBrush(Qt::NoBrush));
+        drawPoint(painter, QPointF(legend.left() + swatch / 2, y + line / 2), swatch / 2.5);
+        const QRectF text(legend.left() + swatch + 4, y, legend.width() - swatch - 4, line);
+        painter.setPen(Qt::black);
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, PlotText(series.dataset));
+        painter.setPen(series.supported ? QColor(60, 60, 60) : QColor::fromRgb(kWarningInk));
+        painter.drawText(text.translated(0, line), Qt::AlignLeft | Qt::AlignVCenter,
+                         PairLegendText(series));
+        y += line * 2.4;
+    }
+
+    // The axes, labelled with the full names, and the points.
+    const auto [xLow, xHigh] = extent(plot, true);
+    const auto [yLow, yHigh] = extent(plot, false);
+    const Axis xAxis = RoundAxis(xLow, xHigh), yAxis = RoundAxis(yLow, yHigh);
+    double tickWidth = 0;
+    for (const double tick : yAxis.ticks)
+        tickWidth = std::max(tickWidth, metrics.horizontalAdvance(PlotValue(tick, 6)));
+    const QRectF box(rest.left() + line * 1.4 + tickWidth + 8, rest.top() + gap,
+                     legend.left() - gap * 2 - (rest.left() + line * 1.4 + tickWidth + 8),
+                     rest.height() - gap - line * 2.6);
+    if (box.width() < 10 || box.height() < 10) {
+        painter.restore();
+        return;
+    }
+    DrawAxes(painter, box, xAxis, yAxis);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(box.left(), box.bottom() + line * 1.4, box.width(), line),
+                     Qt::AlignHCenter | Qt::AlignVCenter, PlotText(plot.xName));
+    painter.save();
+    painter.translate(rest.left(), box.bottom());
+    painter.rotate(-90);
+    painter.drawText(QRectF(0, 0, box.height(), line), Qt::AlignHCenter | Qt::AlignVCenter,
+                     PlotText(plot.yName));
+    painter.restore();
+
+    painter.save();
+    painter.setClipRect(box);
+    const double radius = std::max(1.5, size / 5.0);
+    for (std::size_t k = 0; k < plot.datasets.size(); ++k) {
+        const PairSeries& series = plot.datasets[k];
+        QColor colour = DatasetColour(k);
+        colour.setAlpha(series.supported ? 150 : 220);
+        painter.setPen(series.supported ? QPen(Qt::NoPen) : QPen(colour, 1.2));
+        painter.setBrush(series.supported ? QBrush(colour) : QBrush(Qt::NoBrush));
+        for (std::size_t m = 0; m < series.x.size(); ++m)
+            drawPoint(painter,
+                      QPointF(xAxis.Place(series.x[m], box.left(), box.right()),
+                              yAxis.Place(series.y[m], box.bottom(), box.top())),
+                      radius);
+    }
+    painter.restore();
+    if (plot.Points() == 0) {
+        painter.setPen(QColor(90, 90, 90));
+        painter.drawText(box, Qt::AlignCenter,
+                         QStringLiteral("No sampled molecule has values of both"));
+    }
+    painter.restore();
+}
+
+} // namespace tessaly

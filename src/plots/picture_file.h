@@ -1,0 +1,35 @@
+#pragma once
+
+// A drawing written to a file: PNG or SVG by the file name's extension.
+
+#include <QByteArray>
+#include <QPainter>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tessaly {
+
+enum class PictureFormat { Png, Svg };
+
+// The format file's extension asks for (".png" or ".svg", any case); nothing for another one.
+std::optional<PictureFormat> PictureFormatOf(const std::string& file);
+
+// Paints a picture into the given area.
+using Drawing = std::function<void(QPainter&, const QRectF&)>;
+
+// The file's bytes: a PNG of size pixels, or an SVG of size (its title in the file).
+QByteArray RenderPicture(PictureFormat format, const QSize& size, const Drawing& draw,
+                         const QString& title);
+
+// Writes the picture to file, replacing it whole. Throws TessalyError: "FILE: a picture is
+// written as .png or .svg" for another extension, "Cannot write the picture to FILE" when the
+// file cannot be written.
+void WritePicture(const std::string& file, const QSize& size, const Drawing& draw,
+                  const QString& title);
+
+} // namespace tessaly
