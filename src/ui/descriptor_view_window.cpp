@@ -2,7 +2,9 @@
 #include "ui/descriptor_view_window.h"
 
 #include "analysis/evidence_report.h"
+#include "analysis/plot_data.h"
 #include "data/errors.h"
+#include "plots/descriptor_plot.h"
 #include "ui/display_text.h"
 #include "ui/plot_canvas.h"
 
@@ -23,9 +25,12 @@ void DescriptorViewWindow::ShowDescriptor(const DataFolder& loaded, std::int32_t
     }
     const EvidenceFile& file = *evidence.file;
     try {
+        DescriptorPlotData plot = DescriptorPlotOf(loaded, file, d);
         const std::vector<std::string> lines =
-            DescriptorDatasetLines(file.Descriptor(static_cast<std::size_t>(d)), file.MinShared());
-        canvas->SetDrawing({});
+            DescriptorDatasetLines(plot.datasets, plot.minShared);
+        canvas->SetDrawing([plot = std::move(plot)](QPainter& painter, const QRectF& area) {
+            DrawDescriptorPlot(painter, area, plot);
+        });
         showEvidence(title, DescriptorHeading(loaded, d), lines);
     } catch (const TessalyError& error) {
         showProblem(title, DescriptorHeading(loaded, d),

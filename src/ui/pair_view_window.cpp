@@ -2,7 +2,9 @@
 #include "ui/pair_view_window.h"
 
 #include "analysis/evidence_report.h"
+#include "analysis/plot_data.h"
 #include "data/errors.h"
+#include "plots/pair_plot.h"
 #include "ui/display_text.h"
 #include "ui/plot_canvas.h"
 
@@ -24,9 +26,14 @@ void PairViewWindow::ShowPair(const DataFolder& loaded, std::int32_t a, std::int
     }
     const EvidenceFile& file = *evidence.file;
     try {
-        const auto first = static_cast<std::size_t>(a), second = static_cast<std::size_t>(b);
-        const std::vector<std::string> lines = PairDatasetLines(file.Pair(first, second));
-        canvas->SetDrawing({});
+        PairPlotData plot = PairPlotOf(loaded, file, a, b);
+        std::vector<PairInDataset> figures;
+        for (const PairSeries& series : plot.datasets)
+            figures.push_back({series.dataset, series.r, series.molecules, series.supported});
+        const std::vector<std::string> lines = PairDatasetLines(figures);
+        canvas->SetDrawing([plot = std::move(plot)](QPainter& painter, const QRectF& area) {
+            DrawPairPlot(painter, area, plot);
+        });
         showEvidence(title, PairHeading(loaded, a, b, file.MinShared()), lines);
     } catch (const TessalyError& error) {
         showProblem(title, PairHeading(loaded, a, b, 0),

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -93,6 +94,19 @@ class TestEvidenceViews : public QObject {
         QTRY_VERIFY(card()->isVisible());
     }
 
+    // The picture is painted: more than one colour on the canvas.
+    static bool isDrawn(PlotCanvas* canvas) {
+        if (!canvas->HasDrawing())
+            return false;
+        const QImage picture = canvas->grab().toImage();
+        const QRgb first = picture.pixel(0, 0);
+        for (int y = 0; y < picture.height(); y += 3)
+            for (int x = 0; x < picture.width(); x += 3)
+                if (picture.pixel(x, y) != first)
+                    return true;
+        return false;
+    }
+
     static QAction* actionNamed(QWidget* widget, const QString& text) {
         for (QAction* action : widget->actions())
             if (action->text() == text)
@@ -166,6 +180,7 @@ private slots:
         QVERIFY(pairView()->heading->text().contains("at least 5 molecules"));
         QVERIFY(pairView()->canvas->isVisible());
         QVERIFY(!pairView()->problem->isVisible());
+        QVERIFY(isDrawn(pairView()->canvas));
 
         QTest::mouseClick(card()->descriptorViewButton, Qt::LeftButton);
         QTRY_VERIFY(descriptorView()->isVisible());
@@ -179,6 +194,7 @@ private slots:
                  qPrintable(lines[2]));
         QVERIFY(descriptorView()->heading->text().contains("(max matrix)"));
         QVERIFY(descriptorView()->heading->text().contains(" - used now"));
+        QVERIFY(isDrawn(descriptorView()->canvas));
 
         // Escape closes a view; closing the lists closes both.
         QApplication::setActiveWindow(descriptorView());
@@ -234,6 +250,7 @@ private slots:
         QTRY_VERIFY(pairView()->isVisible());
         QVERIFY(pairView()->problem->isVisible());
         QVERIFY(!pairView()->canvas->isVisible());
+        QVERIFY(!pairView()->canvas->HasDrawing());
         QVERIFY2(pairView()->problem->text().contains(missing),
                  qPrintable(pairView()->problem->text()));
         QVERIFY(pairView()->problem->text().contains(rebuild));
