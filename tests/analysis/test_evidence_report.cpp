@@ -72,6 +72,8 @@ TEST(EvidenceReport, FoldersWithoutUsableEvidenceSayWhy) {
                              "of different builds");
     data.descriptors.resize(404);
     EXPECT_NE(OpenEvidence(data).file, nullptr);
+    data.folder.clear();
+    EXPECT_EQ(problem(), "the data come from no folder");
 
     const std::string text = NoEvidenceText("why", "/data/x/");
     EXPECT_NE(text.find("\nwhy\n"), std::string::npos);
