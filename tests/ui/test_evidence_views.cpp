@@ -4,6 +4,7 @@
 #include "builder/build_command.h"
 #include "data/data_folder_loader.h"
 #include "ui/card_frame.h"
+#include "ui/chosen_set_window.h"
 #include "ui/click_label.h"
 #include "ui/descriptor_view_window.h"
 #include "ui/evidence_view_actions.h"
@@ -164,6 +165,39 @@ private slots:
         QVERIFY(card()->descriptorViewButton->isVisible());
         QCOMPARE(card()->frame->geometry(), card()->rect());
         QVERIFY(card()->descriptorViewButton->geometry().bottom() < card()->height() - 4);
+    }
+
+    // Many datasets: the card keeps to its most lines and sends the rest to the pair view.
+    void manyDatasetsEndInAMoreLine() {
+        DetailReport report{" Descriptor : B",
+                            "Name : B",
+                            "entropy =   0.500",
+                            "correlation with A =   0.900",
+                            {},
+                            "(mean matrix)",
+                            {},
+                            0,
+                            1};
+        for (int k = 0; k < 11; ++k)
+            report.datasetLines.push_back("set" + std::to_string(k) + ": r = 0.900, 9 molecules");
+        card()->ShowBeside(report, {100, 100});
+        const QStringList lines = card()->datasetLines->text().split('\n');
+        QCOMPARE(lines.size(), DetailCard::kMostDatasetLines);
+        QCOMPARE(lines.first(), QString("set0: r = 0.900, 9 molecules"));
+        QCOMPARE(lines.last(), QString("and 4 more datasets: see the pair view"));
+        QCOMPARE(card()->datasetLines->height(), 16 * DetailCard::kMostDatasetLines);
+        QVERIFY(card()->descriptorViewButton->geometry().top() >
+                card()->datasetLines->geometry().bottom());
+    }
+
+    // Each window names the entropy it shows or filters on; the proposal's is the smallest.
+    void theEntropiesAreNamed() {
+        open(built_.folder() + "data/");
+        QCOMPARE(correlation()->entropyLabel->toolTip(), QString("entropy (max matrix)"));
+        QVERIFY(correlation()->entropyChoice->toolTip().contains("entropy (max matrix)"));
+        auto* minEntropy = run_.viewer->chosenSetWindow().findChild<QWidget*>("minEntropy");
+        QVERIFY(minEntropy);
+        QVERIFY(minEntropy->toolTip().contains("smallest entropy over the three"));
     }
 
     // The card's buttons open both views on its pair; the views read the evidence.
