@@ -1,13 +1,15 @@
 // The heatmap of a group of descriptors: the clustered map from the core, and the whole picture
-// drawn by the real view on the offscreen platform.
+// drawn as the view draws it (the plots' HeatmapPicture) on the offscreen platform.
 
 #include "analysis/correlation_map.h"
+#include "analysis/plot_data.h"
 #include "offscreen_main.h"
+#include "plots/heatmap_picture.h"
 #include "synthetic_matrix.h"
-#include "ui/heatmap_view.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -29,11 +31,15 @@ std::vector<std::int32_t> FirstDescriptors(int n) {
     return descriptors;
 }
 
-QStringList Symbols(const CorrelationMap& map) {
-    QStringList symbols;
-    for (std::int32_t d : map.descriptors)
-        symbols << QString::fromStdString(Data().At(d).symbol);
-    return symbols;
+// The whole picture at the cell size of a file, labels and scale included, into an image kept
+// between rounds (as a window's backing store is): a fresh image of 40 MB costs more in page
+// faults than its drawing.
+void Draw(const HeatmapPicture& picture, QImage& image) {
+    const QSize size = picture.SizeFor(HeatmapPicture::kFileCell, false);
+    if (image.size() != size)
+        image = QImage(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    picture.Draw(painter, QRectF(image.rect()), false);
 }
 
 // Worst cases and the average-linkage order.
@@ -49,24 +55,23 @@ void BM_MapCorrelations(benchmark::State& state) {
 void BM_HeatmapDraw(benchmark::State& state) {
     const std::vector<std::int32_t> descriptors =
         FirstDescriptors(static_cast<int>(state.range(0)));
-    HeatmapView view;
+    QImage image;
     for (auto _ : state) {
-        CorrelationMap map = MapCorrelations(Data(), descriptors);
-        QStringList symbols = Symbols(map);
-        view.SetMap(std::move(map), std::move(symbols));
-        benchmark::DoNotOptimize(view.Picture());
+        const HeatmapPicture picture(HeatmapPlotOf(Data(), descriptors, "benchmark"));
+        Draw(picture, image);
+        benchmark::DoNotOptimize(image.constBits());
     }
 }
 
 // The picture alone, as a repaint after scrolling would cost at most.
 void BM_HeatmapPaintOnly(benchmark::State& state) {
-    HeatmapView view;
-    CorrelationMap map =
-        MapCorrelations(Data(), FirstDescriptors(static_cast<int>(state.range(0))));
-    QStringList symbols = Symbols(map);
-    view.SetMap(std::move(map), std::move(symbols));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(view.Picture());
+    const HeatmapPicture picture(
+        HeatmapPlotOf(Data(), FirstDescriptors(static_cast<int>(state.range(0))), "benchmark"));
+    QImage image;
+    for (auto _ : state) {
+        Draw(picture, image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
 }
 
 BENCHMARK(BM_MapCorrelations)->Arg(50)->Arg(200)->Arg(735)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(tessaly_programs tessaly-build tessaly-query)
 if(TESSALY_GUI)
   list(PREPEND tessaly_programs tessaly)
+  list(APPEND tessaly_programs tessaly-plot)
 endif()
 install(TARGETS ${tessaly_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 

@@ -137,7 +137,8 @@ void HeatmapPicture::Draw(QPainter& painter, const QRectF& area, bool withCaptio
                                         layout.cell),
                                  QColor::fromRgb(cells_.pixel(column, row)));
     } else if (n > 0) {
-        painter.drawImage(layout.cells, cells_);
+        // Whole pixels: a fractional target takes a much slower path through the raster engine.
+        painter.drawImage(layout.cells.toRect(), cells_);
     }
 
     painter.setPen(Qt::black);

@@ -27,17 +27,28 @@ std::pair<double, double> extent(const PairPlotData& plot, bool ofX) {
     return {low, high};
 }
 
+// Why datasets do not support the pair: too few molecules with values of both, or enough of
+// them but a descriptor that does not vary there (no r).
 QString warningText(const PairPlotData& plot) {
-    QStringList weak;
+    QStringList few, constant;
     for (const PairSeries& series : plot.datasets)
         if (!series.supported)
-            weak << PlotText(series.dataset);
-    const QString rule = QStringLiteral(" (fewer than ") + PlotCount(plot.minShared) +
-                         QStringLiteral(" molecules, or a descriptor does not vary)");
-    if (weak.size() == qsizetype(plot.datasets.size()))
-        return QStringLiteral("Too few molecules support this pair in every dataset") + rule;
-    return QStringLiteral("Too few molecules support this pair in ") +
-           weak.join(QStringLiteral(", ")) + rule;
+            (series.molecules < plot.minShared ? few : constant) << PlotText(series.dataset);
+    QStringList parts;
+    if (!few.isEmpty())
+        parts << QStringLiteral("Too few molecules support this pair in ") +
+                     few.join(QStringLiteral(", ")) + QStringLiteral(" (fewer than ") +
+                     PlotCount(plot.minShared) + QStringLiteral(")");
+    if (!constant.isEmpty())
+        parts << QStringLiteral("A descriptor does not vary in ") +
+                     constant.join(QStringLiteral(", "));
+    return parts.join(QStringLiteral("; "));
+}
+
+// Round ticks with a little room, so no point sits on the frame.
+Axis paddedAxis(std::pair<double, double> range) {
+    const double pad = (range.second - range.first) * 0.04;
+    return RoundAxis(range.first - pad, range.second + pad, 5, !(pad > 0));
 }
 
 void drawPoint(QPainter& painter, const QPointF& at, double radius) {
@@ -46,13 +57,14 @@ void drawPoint(QPainter& painter, const QPointF& at, double radius) {
 
 } // namespace
 
-QString PairLegendText(const PairSeries& series) {
+QString PairLegendText(const PairSeries& series, std::size_t minShared) {
     QString text =
         QStringLiteral("r = ") + PlotNumber(series.r, 3) + QStringLiteral(", ") +
         PlotCount(series.molecules) +
         (series.molecules == 1 ? QStringLiteral(" molecule") : QStringLiteral(" molecules"));
     if (!series.supported)
-        text += QStringLiteral(" - too few to support the pair");
+        text += series.molecules < minShared ? QStringLiteral(" - too few")
+                                             : QStringLiteral(" - does not vary");
     return text;
 }
 
@@ -91,7 +103,7 @@ void DrawPairPlot(QPainter& painter, const QRectF& area, const PairPlotData& plo
     double legendWidth = 0;
     for (const PairSeries& series : plot.datasets)
         legendWidth = std::max({legendWidth, metrics.horizontalAdvance(PlotText(series.dataset)),
-                                metrics.horizontalAdvance(PairLegendText(series))});
+                                metrics.horizontalAdvance(PairLegendText(series, plot.minShared))});
     legendWidth = std::min(legendWidth + swatch + gap, rest.width() * 0.4);
     const QRectF legend(rest.right() - legendWidth, rest.top(), legendWidth, rest.height());
     double y = legend.top();
@@ -106,14 +118,12 @@ void DrawPairPlot(QPainter& painter, const QRectF& area, const PairPlotData& plo
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, PlotText(series.dataset));
         painter.setPen(series.supported ? QColor(60, 60, 60) : QColor::fromRgb(kWarningInk));
         painter.drawText(text.translated(0, line), Qt::AlignLeft | Qt::AlignVCenter,
-                         PairLegendText(series));
+                         PairLegendText(series, plot.minShared));
         y += line * 2.4;
     }
 
     // The axes, labelled with the full names, and the points.
-    const auto [xLow, xHigh] = extent(plot, true);
-    const auto [yLow, yHigh] = extent(plot, false);
-    const Axis xAxis = RoundAxis(xLow, xHigh), yAxis = RoundAxis(yLow, yHigh);
+    const Axis xAxis = paddedAxis(extent(plot, true)), yAxis = paddedAxis(extent(plot, false));
     double tickWidth = 0;
     for (const double tick : yAxis.ticks)
         tickWidth = std::max(tickWidth, metrics.horizontalAdvance(PlotValue(tick, 6)));
@@ -151,6 +161,14 @@ void DrawPairPlot(QPainter& painter, const QRectF& area, const PairPlotData& plo
                       radius);
     }
     painter.restore();
+    // No dataset supports the pair: the whole plot is framed as a warning.
+    if (!plot.datasets.empty() &&
+        std::none_of(plot.datasets.begin(), plot.datasets.end(),
+                     [](const PairSeries& series) { return series.supported; })) {
+        painter.setPen(QPen(QColor::fromRgb(kWarningInk), 2.0, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box.adjusted(2, 2, -2, -2));
+    }
     if (plot.Points() == 0) {
         painter.setPen(QColor(90, 90, 90));
         painter.drawText(box, Qt::AlignCenter,

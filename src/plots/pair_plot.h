@@ -14,8 +14,8 @@ namespace tessaly {
 // Draws plot into area of painter (white background included).
 void DrawPairPlot(QPainter& painter, const QRectF& area, const PairPlotData& plot);
 
-// "r = 0.912, 4,993 molecules", with " - too few to support the pair" where the dataset does
-// not support it: a legend line.
-QString PairLegendText(const PairSeries& series);
+// "r = 0.912, 4,993 molecules": a legend line; where the dataset does not support the pair,
+// with " - too few" (fewer than minShared molecules) or " - does not vary" (no r).
+QString PairLegendText(const PairSeries& series, std::size_t minShared);
 
 } // namespace tessaly

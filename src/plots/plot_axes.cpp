@@ -25,7 +25,7 @@ double roundStep(double span, int wanted) {
 
 } // namespace
 
-Axis RoundAxis(double low, double high, int wanted) {
+Axis RoundAxis(double low, double high, int wanted, bool roundEnds) {
     if (!std::isfinite(low) || !std::isfinite(high)) {
         low = 0.0;
         high = 1.0;
@@ -39,9 +39,10 @@ Axis RoundAxis(double low, double high, int wanted) {
     }
     const double step = roundStep(high - low, wanted);
     Axis axis;
-    axis.low = std::floor(low / step) * step;
-    axis.high = std::ceil(high / step) * step;
-    for (double tick = axis.low; tick <= axis.high + step * 1e-6; tick += step)
+    axis.low = roundEnds ? std::floor(low / step) * step : low;
+    axis.high = roundEnds ? std::ceil(high / step) * step : high;
+    for (double tick = std::ceil(axis.low / step - 1e-6) * step; tick <= axis.high + step * 1e-6;
+         tick += step)
         axis.ticks.push_back(std::fabs(tick) < step * 1e-9 ? 0.0 : tick);
     return axis;
 }

@@ -20,9 +20,9 @@ struct Axis {
     }
 };
 
-// An axis over [low, high] ending at round ticks, about wanted of them; a single value (or
-// none, NaN) gets a range around it.
-Axis RoundAxis(double low, double high, int wanted = 5);
+// An axis over [low, high] with about wanted round ticks, its ends widened to round ticks when
+// roundEnds; a single value (or none, NaN) gets a range around it.
+Axis RoundAxis(double low, double high, int wanted = 5, bool roundEnds = true);
 
 // The x axis under plot (ticks and their values) and the y axis left of it, with a grid.
 void DrawAxes(QPainter& painter, const QRectF& plot, const Axis& x, const Axis& y);

@@ -98,7 +98,8 @@ void AddToSetActions::showHeatmapOf(QListWidget* list) {
         const QString caption = QString::number(descriptors.size()) +
                                 QStringLiteral(" descriptors: ") +
                                 ToDisplay(window_.CurrentFolder().At(shown.chosen).symbol) +
-                                QStringLiteral(" and its list");
+                                QStringLiteral(" and its ") +
+                                QString::fromLatin1(ResultKindName(kind)) + QStringLiteral(" list");
         emit HeatmapRequested(descriptors, caption);
     }
 }

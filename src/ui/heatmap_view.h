@@ -1,12 +1,11 @@
 #pragma once
 
-// A picture of correlations: one coloured cell per pair, from blue at -1 through white to red
-// at 1, the symbols beside the rows and above the columns, a colour scale in the corner, and
-// the pair and value shown on hover.
+// The heatmap on screen: the plots' heatmap picture filling the widget, the pair and value
+// shown on hover, the wheel asking for a zoom and a drag moving a zoomed picture.
 
 #include "analysis/correlation_map.h"
+#include "plots/heatmap_picture.h"
 
-#include <QImage>
 #include <QStringList>
 #include <QWidget>
 
@@ -20,13 +19,14 @@ class HeatmapView : public QWidget {
 public:
     explicit HeatmapView(QWidget* parent = nullptr);
 
-    // The cells to show and the symbol of each of the map's descriptors, in map order.
-    void SetMap(CorrelationMap map, QStringList symbols);
-    const CorrelationMap& Map() const { return map_; }
-    const QStringList& Symbols() const { return symbols_; }
+    void SetPicture(HeatmapPicture picture);
+    const HeatmapPicture& Picture() const { return picture_; }
+    const CorrelationMap& Map() const { return picture_.Data().map; }
+    // The symbol of each of the map's descriptors, in map order.
+    QStringList Symbols() const;
 
-    // Cell size in pixels; large enough for the symbols to be read.
-    static constexpr int kCell = 14;
+    // Where the cells sit at the widget's present size.
+    HeatmapPicture::Layout Layout() const;
     // The row and column of the cell at point, if any.
     std::optional<std::pair<int, int>> CellAt(const QPoint& point) const;
     // The centre of the cell in row, column.
@@ -35,24 +35,26 @@ public:
     QString TextAt(const QPoint& point) const;
     // The text the pointer last showed over the cells; empty off them.
     const QString& HoverText() const { return hoverText_; }
-    // The whole picture, for saving.
-    QImage Picture() const;
 
-    static QColor ColourOf(float r);
     QSize sizeHint() const override;
+
+signals:
+    // The wheel turned by steps (positive: away from the user) over point.
+    void ZoomRequested(int steps, const QPoint& point);
+    // A drag with the left button moved by delta.
+    void Dragged(const QPoint& delta);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
-    void paintInto(QPainter& painter, const QRect& exposed) const;
-
-    CorrelationMap map_;
-    QStringList symbols_;
+    HeatmapPicture picture_;
     QString hoverText_;
-    QImage cells_; // one pixel per cell, scaled up when painted
-    int labelWidth_ = 0;
+    QPoint dragFrom_;
+    int wheelEighths_ = 0; // fine-grained wheels report less than a step at a time
 };
 
 } // namespace tessaly

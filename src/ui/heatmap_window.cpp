@@ -1,17 +1,26 @@
-// The heatmap window: the scrollable picture and its PNG export.
+// The heatmap window: the view in a scroll area sized by the zoom, and the export.
 #include "ui/heatmap_window.h"
 
-#include "analysis/correlation_map.h"
-#include "analysis/pair_statistics.h"
+#include "analysis/plot_data.h"
+#include "data/errors.h"
+#include "plots/heatmap_picture.h"
+#include "plots/picture_file.h"
 #include "ui/display_text.h"
 #include "ui/heatmap_view.h"
 #include "ui/prompts.h"
 
+#include <QEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tessaly {
 
@@ -21,10 +30,15 @@ HeatmapWindow::HeatmapWindow(QWidget* parent) : QWidget(parent) {
     view = new HeatmapView;
     scroller = new QScrollArea(this);
     scroller->setWidget(view);
+    // The view's size is the zoom's: the window's, or a multiple of it to scroll over.
     scroller->setWidgetResizable(false);
+    scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroller->installEventFilter(this);
     captionLabel = new QLabel(this);
     captionLabel->setTextFormat(Qt::PlainText);
-    exportButton = new QPushButton(QStringLiteral("Export PNG..."), this);
+    captionLabel->setWordWrap(true);
+    exportButton = new QPushButton(QStringLiteral("&Export..."), this);
+    exportButton->setToolTip(QStringLiteral("Save the picture with its caption as PNG or SVG"));
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(captionLabel, 1);
@@ -33,7 +47,26 @@ HeatmapWindow::HeatmapWindow(QWidget* parent) : QWidget(parent) {
     layout->addWidget(scroller, 1);
     layout->addLayout(bottom);
     resize(640, 600);
+
     connect(exportButton, &QPushButton::clicked, this, [this] { ExportPicture(); });
+    connect(view, &HeatmapView::ZoomRequested, this,
+            [this](int steps, const QPoint& point) { ZoomBy(steps, point); });
+    connect(view, &HeatmapView::Dragged, this, [this](const QPoint& delta) {
+        scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->value() -
+                                                  delta.x());
+        scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->value() - delta.y());
+    });
+    const auto shortcut = [this](const QKeySequence& keys, auto action) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    };
+    const auto centre = [this] {
+        return view->mapFrom(scroller->viewport(), scroller->viewport()->rect().center());
+    };
+    shortcut(QKeySequence::ZoomIn, [this, centre] { ZoomBy(1, centre()); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this, centre] { ZoomBy(1, centre()); });
+    shortcut(QKeySequence::ZoomOut, [this, centre] { ZoomBy(-1, centre()); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { FitToWindow(); });
+    shortcut(QKeySequence(Qt::Key_Escape), [this] { close(); });
 }
 
 void HeatmapWindow::ShowMap(const DataFolder& loaded, const std::vector<std::int32_t>& descriptors,
@@ -42,26 +75,79 @@ void HeatmapWindow::ShowMap(const DataFolder& loaded, const std::vector<std::int
         prompts().ShowError(this, QStringLiteral("The heatmap needs all three correlation files."));
         return;
     }
-    CorrelationMap map = MapCorrelations(loaded, descriptors);
-    QStringList symbols;
-    for (std::int32_t d : map.descriptors)
-        symbols << ToDisplay(loaded.At(d).symbol);
+    HeatmapPlotData plot = HeatmapPlotOf(loaded, descriptors, FromDisplay(caption));
     // The picture's text alternative: its members and its worst pair.
-    view->setAccessibleDescription(ToDisplay(MapSummary(loaded, map)));
-    view->SetMap(std::move(map), std::move(symbols));
-    captionLabel->setText(caption + QStringLiteral(" - worst-case correlation, -1 blue to 1 red"));
+    view->setAccessibleDescription(ToDisplay(MapSummary(loaded, plot.map)));
+    captionLabel->setText(ToDisplay(plot.caption));
+    view->SetPicture(HeatmapPicture(std::move(plot)));
+    setWindowTitle(QStringLiteral("Heatmap - ") + caption);
     show();
     raise();
     activateWindow();
+    FitToWindow();
+}
+
+void HeatmapWindow::FitToWindow() {
+    zoom_ = 1.0;
+    applyZoom();
+}
+
+void HeatmapWindow::ZoomBy(int steps, const QPoint& anchor) {
+    zoom_ = std::clamp(zoom_ * std::pow(kZoomStep, steps), 1.0, kMostZoom);
+    // Back at the start a step's rounding would leave a sliver to scroll.
+    if (zoom_ < 1.0 + 1e-9)
+        zoom_ = 1.0;
+    applyZoom(anchor);
+}
+
+void HeatmapWindow::applyZoom(std::optional<QPoint> anchor) {
+    const QSize fit = scroller->maximumViewportSize();
+    const QSize old = view->size();
+    const QPoint inViewport = anchor ? view->mapTo(scroller->viewport(), *anchor) : QPoint();
+    view->resize(zoom_ == 1.0 ? fit
+                              : QSize(int(std::lround(fit.width() * zoom_)),
+                                      int(std::lround(fit.height() * zoom_))));
+    if (!anchor || old.isEmpty())
+        return;
+    // The same point of the picture stays under the pointer.
+    const double x = anchor->x() * double(view->width()) / old.width();
+    const double y = anchor->y() * double(view->height()) / old.height();
+    scroller->horizontalScrollBar()->setValue(int(std::lround(x)) - inViewport.x());
+    scroller->verticalScrollBar()->setValue(int(std::lround(y)) - inViewport.y());
+}
+
+bool HeatmapWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroller && event->type() == QEvent::Resize)
+        applyZoom();
+    return QWidget::eventFilter(watched, event);
 }
 
 void HeatmapWindow::ExportPicture() {
+    const HeatmapPicture& picture = view->Picture();
     const std::optional<QString> file = prompts().ChooseSaveFile(
-        this, QStringLiteral("Export heatmap"), QString(), QStringLiteral("PNG image (*.png)"));
+        this, QStringLiteral("Export heatmap"), QStringLiteral("heatmap.png"),
+        QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"));
     if (!file)
         return;
-    if (!view->Picture().save(*file, "PNG"))
-        prompts().ShowError(this, QStringLiteral("Cannot write the picture to ") + *file);
+    const std::string path = QFile::encodeName(*file).toStdString();
+    QSize size = picture.SizeFor(HeatmapPicture::kFileCell, true);
+    if (PictureFormatOf(path) == PictureFormat::Png) {
+        const std::optional<QSize> asked =
+            prompts().AskPictureSize(this, QStringLiteral("Size of the PNG image"), size);
+        if (!asked)
+            return;
+        size = *asked;
+    }
+    try {
+        WritePicture(
+            path, size,
+            [&picture](QPainter& painter, const QRectF& area) {
+                picture.Draw(painter, area, true);
+            },
+            ToDisplay(picture.Data().caption));
+    } catch (const TessalyError& e) {
+        prompts().ShowError(this, ToDisplay(e.what()));
+    }
 }
 
 } // namespace tessaly

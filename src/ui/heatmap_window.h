@@ -1,13 +1,15 @@
 #pragma once
 
-// The heatmap window: a scrollable picture of a group of descriptors' worst-case correlations,
-// ordered by clustering, that can be saved as a PNG file.
+// The heatmap window: a group of descriptors' correlations, ordered by clustering, filling the
+// window at any size; zoomed by the wheel or Ctrl and +/-, exported as PNG (at a size the user
+// picks) or SVG with its caption.
 
 #include "data/data_folder.h"
 
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -23,16 +25,35 @@ class HeatmapWindow : public QWidget {
 public:
     explicit HeatmapWindow(QWidget* parent = nullptr);
 
-    // Shows the picture of the descriptors, captioned with what they are.
+    // Shows the picture of the descriptors; caption says what they are ("Chosen set, 5
+    // descriptors"), in the title and, with the folder and matrix, under the picture.
     void ShowMap(const DataFolder& loaded, const std::vector<std::int32_t>& descriptors,
                  const QString& caption);
-    // Asks for a file name and writes the whole picture there.
+    // Asks for a file name (PNG or SVG) and, for a PNG, its size, and writes the picture with
+    // its caption there.
     void ExportPicture();
+
+    // 1 fits the window; each step in multiplies by kZoomStep, up to kMostZoom.
+    double Zoom() const { return zoom_; }
+    void ZoomBy(int steps, const QPoint& anchor);
+    void FitToWindow();
+
+    static constexpr double kZoomStep = 1.25;
+    static constexpr double kMostZoom = 20.0;
 
     HeatmapView* view = nullptr;
     QScrollArea* scroller = nullptr;
     QLabel* captionLabel = nullptr;
     QPushButton* exportButton = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Sizes the view to the zoom; the point of the view at anchor stays under it.
+    void applyZoom(std::optional<QPoint> anchor = std::nullopt);
+
+    double zoom_ = 1.0;
 };
 
 } // namespace tessaly

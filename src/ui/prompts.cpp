@@ -2,11 +2,15 @@
 #include "ui/prompts.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
 
 namespace tessaly {
@@ -90,6 +94,31 @@ public:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         return chosen(dialog);
+    }
+
+    std::optional<QSize> AskPictureSize(QWidget* parent, const QString& title,
+                                        const QSize& suggested) override {
+        QDialog dialog(parent);
+        dialog.setWindowTitle(title);
+        auto* form = new QFormLayout(&dialog);
+        const auto side = [&dialog](int value) {
+            auto* box = new QSpinBox(&dialog);
+            box->setRange(16, 20000);
+            box->setSuffix(QStringLiteral(" px"));
+            box->setValue(value);
+            return box;
+        };
+        QSpinBox* width = side(suggested.width());
+        QSpinBox* height = side(suggested.height());
+        form->addRow(QStringLiteral("&Width:"), width);
+        form->addRow(QStringLiteral("&Height:"), height);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        form->addRow(buttons);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return QSize(width->value(), height->value());
     }
 
     void ShowError(QWidget* parent, const QString& text) override {

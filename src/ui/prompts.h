@@ -2,6 +2,7 @@
 
 // The modal questions of the program, behind one seam.
 
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -28,6 +29,10 @@ public:
                                                   const QString& filter) = 0;
     virtual std::optional<QString> ChooseOpenFile(QWidget* parent, const QString& title,
                                                   const QString& filter) = 0;
+    // The size in pixels of a picture to write, starting from suggested (each side 16 to
+    // 20000); nothing when the user cancels.
+    virtual std::optional<QSize> AskPictureSize(QWidget* parent, const QString& title,
+                                                const QSize& suggested) = 0;
     // Error box with OK.
     virtual void ShowError(QWidget* parent, const QString& text) = 0;
     // Warning box with OK.

@@ -23,7 +23,7 @@ expect() { # expect WHAT ACTUAL EXPECTED
     [ "$2" = "$3" ] || fail "$1: got \"$2\", expected \"$3\""
 }
 
-for program in tessaly tessaly-build tessaly-query; do
+for program in tessaly tessaly-build tessaly-query tessaly-plot; do
     expect "$program --version" "$("$bin/$program" --version)" "$program $version"
     [ -s "$share/man/man1/$program.1" ] || fail "no man page for $program"
 done
@@ -33,6 +33,12 @@ first=$(sed -n 2p "$share/tessaly/data/properties.txt" | cut -f2)
 out=$("$bin/tessaly-query" --data "$share/tessaly/data" --matrix mean --descriptor "$first" --pos 0.99)
 expect "tessaly-query's first line" "$(printf '%s\n' "$out" | head -1)" "[positive]"
 expect "tessaly-query's lists" "$(printf '%s\n' "$out" | grep -c '^\[')" "3"
+
+# The installed folder keeps its evidence: tessaly-plot draws from it without a display.
+second=$(sed -n 3p "$share/tessaly/data/properties.txt" | cut -f2)
+"$bin/tessaly-plot" --data "$share/tessaly/data" --pair "$first" "$second" --plot "$root/pair.png" \
+    --size 320x240
+[ -s "$root/pair.png" ] || fail "tessaly-plot wrote no picture"
 
 # No data beside the installed viewer: it reads the shared folder.
 expect "installed viewer's data folder" "$("$bin/tessaly" --print-data-folder)" \

@@ -14,7 +14,7 @@ fail() {
     status=1
 }
 
-for program in tessaly tessaly-query tessaly-build; do
+for program in tessaly tessaly-query tessaly-build tessaly-plot; do
     page=$man_dir/$program.1
     warnings=$(groff -ww -z -man -Tutf8 "$page" 2>&1)
     [ -z "$warnings" ] || fail "$page: groff says: $warnings"

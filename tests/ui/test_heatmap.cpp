@@ -1,10 +1,12 @@
 #include "analysis/proposal_fixture.h"
 #include "data/data_folder_loader.h"
+#include "plots/plot_style.h"
 #include "ui/card_frame.h"
 #include "ui/chosen_set_window.h"
 #include "ui/heatmap_view.h"
 #include "ui/heatmap_window.h"
 #include "ui/result_list.h"
+#include "ui/search_combo.h"
 #include "viewer_fixture.h"
 
 #include <QAccessible>
@@ -15,6 +17,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolTip>
+#include <QWheelEvent>
+#include <QXmlStreamReader>
 
 using namespace tessaly;
 
@@ -56,7 +60,10 @@ private slots:
     void theChosenSetIsOrderedByClusteringAndShowsEachPairOnHover() {
         showSet({A, D, F, B, E});
         QCOMPARE(view()->Symbols(), (QStringList{"A", "B", "D", "E", "F"}));
-        QVERIFY(heatmap()->captionLabel->text().startsWith("Chosen set, 5 descriptors"));
+        QCOMPARE(heatmap()->windowTitle(), QString("Heatmap - Chosen set, 5 descriptors"));
+        QCOMPARE(heatmap()->captionLabel->text(),
+                 QString("Chosen set, 5 descriptors - folder data - worst-case correlation "
+                         "(minimum and maximum matrices), -1 blue to 1 red"));
 
         const QPoint aWithB = view()->CellCentre(0, 1);
         heatmap()->scroller->ensureVisible(aWithB.x(), aWithB.y());
@@ -70,34 +77,54 @@ private slots:
         QCOMPARE(view()->TextAt(view()->CellCentre(4, 4)), QString("F / F: 1.000"));
         QCOMPARE(view()->TextAt({1, 1}), QString());
 
-        // Colours from blue at -1 through white to red at 1.
-        const QImage picture = view()->Picture();
-        QCOMPARE(picture.size(), view()->size());
-        QCOMPARE(QColor(picture.pixel(aWithB)), HeatmapView::ColourOf(-0.92f));
+        // Colours from blue at -1 through white to red at 1, as the screen shows them.
+        const QImage picture = view()->grab().toImage();
+        QCOMPARE(QColor(picture.pixel(aWithB)), CorrelationColour(-0.92f));
         QCOMPARE(QColor(picture.pixel(view()->CellCentre(4, 4))), QColor(255, 0, 0));
-        QCOMPARE(HeatmapView::ColourOf(-1.0f), QColor(0, 0, 255));
-        QCOMPARE(HeatmapView::ColourOf(0.0f), QColor(255, 255, 255));
-        // The labels are wide enough for the symbols, and the cells for a line of text.
-        QVERIFY(HeatmapView::kCell >= view()->fontMetrics().height());
+        QCOMPARE(CorrelationColour(-1.0f), QColor(0, 0, 255));
+        QCOMPARE(CorrelationColour(0.0f), QColor(255, 255, 255));
+        // Five cells in the window are large enough for their symbols.
+        QVERIFY(view()->Layout().fontPixels >= 9);
     }
 
-    void exportWritesTheWholePicture() {
+    void exportWritesAPngOfTheSizeAskedOrAnSvgWithTheCaption() {
         showSet({A, B, C});
         TempDir files;
-        const QString file = QString::fromStdString(files.folder() + "map.png");
-        run_.prompts.files = {std::nullopt, file};
+        const QString png = QString::fromStdString(files.folder() + "map.png");
+        const QString svg = QString::fromStdString(files.folder() + "map.svg");
+        // Cancelled at the file, then at the size: nothing written.
+        run_.prompts.files = {std::nullopt, png};
         QTest::mouseClick(heatmap()->exportButton, Qt::LeftButton);
-        QVERIFY(!QFile::exists(file));
         QTest::mouseClick(heatmap()->exportButton, Qt::LeftButton);
-        QCOMPARE(run_.prompts.fileTitles, (QStringList{"Export heatmap", "Export heatmap"}));
-        QImage saved;
-        QVERIFY(saved.load(file, "PNG"));
-        QCOMPARE(saved.size(), view()->sizeHint());
-        QCOMPARE(saved, view()->Picture().convertToFormat(saved.format()));
+        QVERIFY(!QFile::exists(png));
+        QCOMPARE(run_.prompts.sizeSuggestions.size(), 1);
+        QVERIFY(run_.prompts.sizeSuggestions[0].width() >= 100);
 
-        run_.prompts.files = {QString::fromStdString(files.folder() + "no/such/folder/map.png")};
+        run_.prompts.files = {png, svg};
+        run_.prompts.sizes = {QSize(333, 290)};
         QTest::mouseClick(heatmap()->exportButton, Qt::LeftButton);
-        QCOMPARE(run_.prompts.errors.size(), 1);
+        QTest::mouseClick(heatmap()->exportButton, Qt::LeftButton);
+        QCOMPARE(run_.prompts.fileTitles, (QStringList{"Export heatmap", "Export heatmap",
+                                                       "Export heatmap", "Export heatmap"}));
+        QCOMPARE(run_.prompts.sizeSuggestions.size(), 2); // an SVG has no size to ask for
+        QImage saved;
+        QVERIFY(saved.load(png, "PNG"));
+        QCOMPARE(saved.size(), QSize(333, 290));
+        QFile drawing(svg);
+        QVERIFY(drawing.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&drawing);
+        QString texts;
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::Characters)
+                texts += xml.text();
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QVERIFY(texts.contains("Chosen set"));
+        QVERIFY(texts.contains("folder data"));
+
+        const QString nowhere = QString::fromStdString(files.folder() + "no/such/folder/map.svg");
+        run_.prompts.files = {nowhere};
+        QTest::mouseClick(heatmap()->exportButton, Qt::LeftButton);
+        QCOMPARE(run_.prompts.errors, QStringList{"Cannot write the picture to " + nowhere});
     }
 
     // What a screen reader is told (through QAccessible, as the accessibility bus reads it):
@@ -136,6 +163,48 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(heatmap()));
         QCOMPARE(view()->Map().Size(), list->count() + 1);
         QVERIFY(view()->Symbols().contains("A"));
+        QCOMPARE(heatmap()->windowTitle(),
+                 "Heatmap - " + QString::number(list->count() + 1) + " descriptors: " +
+                     correlation()->descriptorChoice->currentText() + " and its uncorrelated list");
+    }
+
+    // The picture takes the window's room at any size; the wheel and Ctrl with + and - zoom
+    // around a point, Ctrl+0 fits it again, Escape closes the window.
+    void fillsTheWindowZoomsAndClosesWithEscape() {
+        showSet({A, B, C, D});
+        const auto fits = [this] {
+            return view()->size() == heatmap()->scroller->maximumViewportSize();
+        };
+        heatmap()->resize(700, 650);
+        QTRY_VERIFY(fits());
+        const double large = view()->Layout().cell;
+        heatmap()->resize(420, 380);
+        QTRY_VERIFY(fits());
+        const double small = view()->Layout().cell;
+        QVERIFY(small < large);
+        QVERIFY(view()->Layout().cells.width() > view()->width() / 2);
+
+        const QPoint at = view()->CellCentre(1, 2);
+        QWidget* viewport = heatmap()->scroller->viewport();
+        const QPoint inViewport = view()->mapTo(viewport, at);
+        QWheelEvent wheel(at, view()->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view(), &wheel);
+        QCOMPARE(heatmap()->Zoom(), HeatmapWindow::kZoomStep * HeatmapWindow::kZoomStep);
+        QVERIFY(view()->width() > heatmap()->scroller->viewport()->width());
+        // The cell that was under the pointer still is.
+        QCOMPARE(view()->CellAt(view()->mapFrom(viewport, inViewport)),
+                 (std::optional<std::pair<int, int>>{{1, 2}}));
+        QTest::keyClick(heatmap(), Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(heatmap()->Zoom(), HeatmapWindow::kZoomStep);
+        QTest::keyClick(heatmap(), Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(heatmap()->Zoom(), HeatmapWindow::kZoomStep * HeatmapWindow::kZoomStep);
+        QTest::keyClick(heatmap(), Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(heatmap()->Zoom(), 1.0);
+        QTRY_VERIFY(fits());
+
+        QTest::keyClick(heatmap(), Qt::Key_Escape);
+        QVERIFY(!heatmap()->isVisible());
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "ui/prompts.h"
 
+#include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -21,12 +23,14 @@ public:
     std::deque<bool> yesNo;                     // then No
     std::deque<std::optional<QString>> folders; // then cancel
     std::deque<std::optional<QString>> files;   // save and open names, then cancel
+    std::deque<std::optional<QSize>> sizes;     // picture sizes, then cancel
     bool goOnAfterFailure = true;
 
     QStringList questions;
     QStringList folderTitles;
     QStringList fileTitles;
-    QStringList saveSuggestions; // the name offered, per save chooser
+    QStringList saveSuggestions;  // the name offered, per save chooser
+    QList<QSize> sizeSuggestions; // the size offered, per size question
     QStringList errors;
     QStringList warnings;
     QStringList failures;
@@ -38,6 +42,8 @@ public:
         files.clear();
         fileTitles.clear();
         saveSuggestions.clear();
+        sizes.clear();
+        sizeSuggestions.clear();
         goOnAfterFailure = true;
         questions.clear();
         folderTitles.clear();
@@ -68,6 +74,14 @@ public:
     std::optional<QString> ChooseOpenFile(QWidget*, const QString& title, const QString&) override {
         fileTitles << title;
         return Next(files);
+    }
+    std::optional<QSize> AskPictureSize(QWidget*, const QString&, const QSize& suggested) override {
+        sizeSuggestions << suggested;
+        if (sizes.empty())
+            return std::nullopt;
+        const std::optional<QSize> answer = sizes.front();
+        sizes.pop_front();
+        return answer;
     }
     void ShowError(QWidget*, const QString& text) override { errors << text; }
     void ShowWarning(QWidget*, const QString& text) override { warnings << text; }
