@@ -259,6 +259,24 @@ private slots:
         QVERIFY(descriptorView()->datasetLines->text().startsWith("alpha: 8 values, 0 to 2, "));
     }
 
+    // The bundled folder: its four datasets by name, in the card and in the pair view.
+    void theBundledFoldersDatasets() {
+        open(TESSALY_SAMPLE_DATA);
+        QVERIFY(correlation()->positiveList->count() > 0);
+        QCursor::setPos(300, 200);
+        DoubleClickRow(correlation()->positiveList, 0);
+        QTRY_VERIFY(card()->isVisible());
+        const QStringList names{"first_5K", "CHEMBL2321810", "egfr", "bzr"};
+        const QStringList lines = card()->datasetLines->text().split('\n');
+        QCOMPARE(lines.size(), names.size());
+        for (qsizetype k = 0; k < names.size(); ++k)
+            QVERIFY2(lines[k].startsWith(names[k] + ": r = "), qPrintable(lines[k]));
+        QTest::mouseClick(card()->pairViewButton, Qt::LeftButton);
+        QTRY_VERIFY(pairView()->isVisible());
+        QCOMPARE(pairView()->datasetLines->text().split('\n'), lines);
+        QVERIFY(isDrawn(pairView()->canvas));
+    }
+
     // A folder built by hand, without evidence.bin, loads; the card stays as it was and the
     // views, from the card's menu and the descriptor box, say what is missing and how to rebuild.
     void aFolderWithoutEvidenceSaysSo() {
