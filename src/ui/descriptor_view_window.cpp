@@ -31,7 +31,7 @@ void DescriptorViewWindow::ShowDescriptor(const DataFolder& loaded, std::int32_t
         canvas->SetDrawing([plot = std::move(plot)](QPainter& painter, const QRectF& area) {
             DrawDescriptorPlot(painter, area, plot);
         });
-        showEvidence(title, DescriptorHeading(loaded, d), lines);
+        showEvidence(title, DescriptorHeading(loaded, d), lines, FileNamePart(loaded.At(d).symbol));
     } catch (const TessalyError& error) {
         showProblem(title, DescriptorHeading(loaded, d),
                     NoEvidenceText(error.what(), loaded.folder));

@@ -34,7 +34,9 @@ void PairViewWindow::ShowPair(const DataFolder& loaded, std::int32_t a, std::int
         canvas->SetDrawing([plot = std::move(plot)](QPainter& painter, const QRectF& area) {
             DrawPairPlot(painter, area, plot);
         });
-        showEvidence(title, PairHeading(loaded, a, b, file.MinShared()), lines);
+        showEvidence(title, PairHeading(loaded, a, b, file.MinShared()), lines,
+                     FileNamePart(loaded.At(a).symbol) + QLatin1Char('-') +
+                         FileNamePart(loaded.At(b).symbol));
     } catch (const TessalyError& error) {
         showProblem(title, PairHeading(loaded, a, b, 0),
                     NoEvidenceText(error.what(), loaded.folder));

@@ -22,6 +22,7 @@ public:
     // Nothing draws a blank canvas.
     void SetDrawing(CanvasDrawing drawing);
     bool HasDrawing() const { return static_cast<bool>(drawing_); }
+    const CanvasDrawing& Drawing() const { return drawing_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -17,11 +17,13 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <sstream>
 
@@ -259,6 +261,41 @@ private slots:
         QVERIFY(descriptorView()->datasetLines->text().startsWith("alpha: 8 values, 0 to 2, "));
     }
 
+    // "Export picture..." writes the view's picture: an SVG that parses and names the datasets,
+    // a PNG of the size asked for; a cancelled size writes nothing.
+    void theViewsExportTheirPicture() {
+        open(built_.folder() + "data/");
+        QVERIFY(rightClickLine("B") >= 0);
+        correlation()->findChild<EvidenceViewActions*>()->pairView[0]->trigger();
+        QTRY_VERIFY(pairView()->isVisible());
+        TempDir out;
+        run_.prompts.files = {QString::fromStdString(out.file("pair.svg"))};
+        QTest::mouseClick(pairView()->exportButton, Qt::LeftButton);
+        QCOMPARE(run_.prompts.saveSuggestions.last(), QString("A-B.png"));
+        QFile svg(QString::fromStdString(out.file("pair.svg")));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        const QByteArray text = svg.readAll();
+        QXmlStreamReader xml(text);
+        while (!xml.atEnd())
+            xml.readNext();
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        for (const char* name : {"alpha", "beta", "gamma"})
+            QVERIFY(text.contains(name));
+
+        actionNamed(correlation()->descriptorChoice, "Descriptor view...")->trigger();
+        QTRY_VERIFY(descriptorView()->isVisible());
+        const QString png = QString::fromStdString(out.file("hist.png"));
+        run_.prompts.files = {png, png};
+        run_.prompts.sizes = {QSize(400, 300)};
+        QTest::mouseClick(descriptorView()->exportButton, Qt::LeftButton);
+        QCOMPARE(QImage(png).size(), QSize(400, 300));
+        QCOMPARE(run_.prompts.sizeSuggestions.last(), descriptorView()->canvas->size());
+        QFile::remove(png);
+        QTest::mouseClick(descriptorView()->exportButton, Qt::LeftButton);
+        QVERIFY(!QFile::exists(png));
+        QVERIFY(run_.prompts.errors.isEmpty());
+    }
+
     // The bundled folder: its four datasets by name, in the card and in the pair view.
     void theBundledFoldersDatasets() {
         open(TESSALY_SAMPLE_DATA);
@@ -303,6 +340,7 @@ private slots:
         QVERIFY(pairView()->problem->isVisible());
         QVERIFY(!pairView()->canvas->isVisible());
         QVERIFY(!pairView()->canvas->HasDrawing());
+        QVERIFY(!pairView()->exportButton->isVisible());
         QVERIFY2(pairView()->problem->text().contains(missing),
                  qPrintable(pairView()->problem->text()));
         QVERIFY(pairView()->problem->text().contains(rebuild));
