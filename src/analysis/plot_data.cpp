@@ -40,8 +40,9 @@ PairPlotData PairPlotOf(const DataFolder& data, const EvidenceFile& evidence, st
             {figures.dataset, figures.r, figures.molecules, figures.supported, {}, {}});
     const PairSample sample = evidence.Sample(std::size_t(a), std::size_t(b));
     for (std::size_t m = 0; m < sample.dataset.size(); ++m) {
-        if (sample.dataset[m] >= plot.datasets.size() || std::isnan(sample.x[m]) ||
-            std::isnan(sample.y[m]))
+        // Missing values are NaN; an infinite one has no place on an axis either.
+        if (sample.dataset[m] >= plot.datasets.size() || !std::isfinite(sample.x[m]) ||
+            !std::isfinite(sample.y[m]))
             continue;
         PairSeries& series = plot.datasets[sample.dataset[m]];
         series.x.push_back(sample.x[m]);

@@ -17,7 +17,7 @@
 namespace tessaly {
 
 // One dataset's part of a pair's picture: its figures for the pair and its sampled molecules
-// that have values of both (x the first descriptor, y the second).
+// that have finite values of both (x the first descriptor, y the second).
 struct PairSeries {
     std::string dataset;
     double r = 0.0; // NaN where undefined in that dataset

@@ -92,6 +92,16 @@ QSize HeatmapPicture::SizeFor(double cell, bool withCaption) const {
     return {int(std::ceil(width)), int(std::ceil(height))};
 }
 
+QSize HeatmapPicture::FileSize() const {
+    const QSize natural = SizeFor(kFileCell, true);
+    const int side = std::max(natural.width(), natural.height());
+    if (side <= kLargestFileSide)
+        return natural;
+    // Labels and caption keep their room; the cells take what is left.
+    const double room = kLargestFileSide - (side - kFileCell * Size());
+    return SizeFor(std::max(1.0, room / std::max(1, Size())), true);
+}
+
 std::optional<std::pair<int, int>> HeatmapPicture::CellAt(const Layout& layout,
                                                           const QPointF& point) const {
     if (!layout.cells.contains(point) || layout.cell <= 0)
@@ -137,8 +147,7 @@ void HeatmapPicture::Draw(QPainter& painter, const QRectF& area, bool withCaptio
                                         layout.cell),
                                  QColor::fromRgb(cells_.pixel(column, row)));
     } else if (n > 0) {
-        // Whole pixels: a fractional target takes a much slower path through the raster engine.
-        painter.drawImage(layout.cells.toRect(), cells_);
+        painter.drawImage(layout.cells, cells_);
     }
 
     painter.setPen(Qt::black);
@@ -146,12 +155,13 @@ void HeatmapPicture::Draw(QPainter& painter, const QRectF& area, bool withCaptio
         painter.setFont(PlotFont(layout.fontPixels));
         const double label = layout.cells.left() - area.left();
         const double top = layout.cells.top();
-        const int first = std::max(
-            0, int((std::min(shown.top(), shown.left()) - top) / std::max(layout.cell, 1.0)));
+        // The rows beside the shown part and the columns above it: one range over both.
+        const double cell = std::max(layout.cell, 1.0);
+        const int first = std::max(0, int(std::min((shown.top() - top) / cell,
+                                                   (shown.left() - layout.cells.left()) / cell)));
         const int last =
-            std::min(n - 1, int((std::max(shown.bottom(), shown.right()) - area.top() - label) /
-                                std::max(layout.cell, 1.0)) +
-                                1);
+            std::min(n - 1, int(std::max((shown.bottom() - top) / cell,
+                                         (shown.right() - layout.cells.left()) / cell)));
         for (int i = first; i <= last; ++i) {
             const QString symbol = PlotText(data_.symbols[std::size_t(i)]);
             const QRectF rowLabel(area.left(), top + i * layout.cell, label - kMargin / 2,

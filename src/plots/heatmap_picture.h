@@ -51,6 +51,10 @@ public:
     QSize SizeFor(double cell, bool withCaption) const;
     // The cell side SizeFor gives a file when no size is asked for.
     static constexpr double kFileCell = 16.0;
+    // A file's size when none is asked for: cells of kFileCell, smaller ones where the picture
+    // would be wider or taller than kLargestFileSide.
+    QSize FileSize() const;
+    static constexpr int kLargestFileSide = 4000;
 
 private:
     double labelWidth(int fontPixels) const;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 namespace tessaly {
 
@@ -46,6 +47,9 @@ QByteArray RenderPicture(PictureFormat format, const QSize& size, const Drawing&
         return bytes;
     }
     QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        throw TessalyError("A PNG image of " + std::to_string(size.width()) + " x " +
+                           std::to_string(size.height()) + " pixels does not fit in memory");
     image.fill(Qt::white);
     {
         QPainter painter(&image);

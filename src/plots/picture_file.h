@@ -22,13 +22,14 @@ std::optional<PictureFormat> PictureFormatOf(const std::string& file);
 // Paints a picture into the given area.
 using Drawing = std::function<void(QPainter&, const QRectF&)>;
 
-// The file's bytes: a PNG of size pixels, or an SVG of size (its title in the file).
+// The file's bytes: a PNG of size pixels, or an SVG of size (its title in the file). Throws
+// TessalyError when the PNG's pixels do not fit in memory.
 QByteArray RenderPicture(PictureFormat format, const QSize& size, const Drawing& draw,
                          const QString& title);
 
 // Writes the picture to file, replacing it whole. Throws TessalyError: "FILE: a picture is
 // written as .png or .svg" for another extension, "Cannot write the picture to FILE" when the
-// file cannot be written.
+// file cannot be written; as RenderPicture.
 void WritePicture(const std::string& file, const QSize& size, const Drawing& draw,
                   const QString& title);
 

@@ -52,7 +52,7 @@ show, and writes it to FILE: a PNG image for a name ending in .png, an SVG drawi
   --plot FILE              the picture to write (.png or .svg)
   --size WxH               its size in pixels, each 16 to 20000 (default 900x650 for --pair,
                            900 by 140 a dataset for --descriptor-info, 16 pixels a cell for
-                           --heatmap)
+                           --heatmap, smaller cells where that would pass 4000 pixels)
   --version                the program's version
   --help                   this text
 
@@ -250,7 +250,7 @@ void drawHeatmap(const PlotCommand& command) {
                                 FolderName(command.heatmap);
     const HeatmapPicture picture(HeatmapPlotOf(data, descriptors, members, matrix));
     write(
-        command, asked.value_or(picture.SizeFor(HeatmapPicture::kFileCell, true)),
+        command, asked.value_or(picture.FileSize()),
         [&picture](QPainter& painter, const QRectF& area) { picture.Draw(painter, area, true); },
         picture.Data().caption);
 }

@@ -130,7 +130,7 @@ void HeatmapWindow::ExportPicture() {
     if (!file)
         return;
     const std::string path = QFile::encodeName(*file).toStdString();
-    QSize size = picture.SizeFor(HeatmapPicture::kFileCell, true);
+    QSize size = picture.FileSize();
     if (PictureFormatOf(path) == PictureFormat::Png) {
         const std::optional<QSize> asked =
             prompts().AskPictureSize(this, QStringLiteral("Size of the PNG image"), size);

@@ -66,7 +66,7 @@ TEST(EvidenceReport, FoldersWithoutUsableEvidenceSayWhy) {
                               "from it without running out");
     EXPECT_EQ(problem(), dir.folder() + "evidence.bin: is no evidence file of tessaly-build");
     // The bundled folder's evidence belongs to its 404 descriptors, not to these 12.
-    data.folder = TESSALY_SAMPLE_DIR "/";
+    data.folder = TESSALY_SAMPLE_DATA;
     EXPECT_EQ(problem(), data.folder +
                              "evidence.bin: holds 404 descriptors, properties.txt 12; they are "
                              "of different builds");

@@ -178,6 +178,52 @@ TEST(HeatmapPicture, SymbolsShrinkWithTheCellsAndGoWhenTooSmallToRead) {
     EXPECT_EQ(QColor(image.pixel(picture.CellCentre(layout, 0, 0).toPoint())), QColor(255, 0, 0));
 }
 
+// A file of many descriptors without an asked size stays within reach of memory.
+TEST(HeatmapPicture, AFilesDefaultSizeShrinksTheCellsOfALargeMap) {
+    HeatmapPlotData data;
+    const int n = 600;
+    for (int i = 0; i < n; ++i) {
+        data.map.descriptors.push_back(i);
+        data.symbols.push_back("D" + std::to_string(i));
+    }
+    data.map.values.assign(std::size_t(n) * n, 0.5f);
+    const HeatmapPicture picture(data);
+    const QSize size = picture.FileSize();
+    EXPECT_LE(std::max(size.width(), size.height()), HeatmapPicture::kLargestFileSide);
+    EXPECT_GE(size.width(), HeatmapPicture::kLargestFileSide * 8 / 10);
+    EXPECT_GE(picture.LayOut(QRectF(QPointF(0, 0), QSizeF(size)), true).cell, 5.0);
+    EXPECT_EQ(fourDescriptors().FileSize(),
+              fourDescriptors().SizeFor(HeatmapPicture::kFileCell, true));
+}
+
+// A window repaints a part at a time: each part as the whole picture shows it.
+TEST(HeatmapPicture, APartDrawnAloneLooksAsInTheWhole) {
+    HeatmapPlotData data;
+    const int n = 30;
+    for (int i = 0; i < n; ++i) {
+        data.map.descriptors.push_back(i);
+        data.symbols.push_back("S" + std::to_string(i));
+    }
+    for (int i = 0; i < n * n; ++i)
+        data.map.values.push_back(float(i % 7) / 3.5f - 1.0f);
+    const HeatmapPicture picture(data);
+    const QSize size(500, 460);
+    const auto draw = [&picture, size](const QRectF& exposed) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QPainter painter(&image);
+        picture.Draw(painter, QRectF(QPointF(0, 0), QSizeF(size)), false, exposed);
+        return image;
+    };
+    const QImage whole = draw({});
+    for (const QRect part : {QRect(0, 200, 120, 60), QRect(250, 0, 90, 100),
+                             QRect(300, 300, 150, 150), QRect(0, 0, 60, 40)}) {
+        const QImage drawn = draw(part);
+        EXPECT_EQ(drawn.copy(part), whole.copy(part))
+            << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+    }
+}
+
 TEST(PlotAxes, TicksAreRoundAndCoverTheValues) {
     const struct {
         double low, high;
