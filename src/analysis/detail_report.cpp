@@ -40,7 +40,8 @@ std::optional<DetailReport> ComposeReport(const DataFolder& data, const ResultLi
     }
     if (evidence && d != list.chosen)
         report.datasetLines = PairDatasetLines(
-            evidence->Pair(static_cast<std::size_t>(list.chosen), static_cast<std::size_t>(d)));
+            evidence->Pair(static_cast<std::size_t>(list.chosen), static_cast<std::size_t>(d)),
+            evidence->MinShared());
     return report;
 }
 

@@ -30,7 +30,7 @@ void PairViewWindow::ShowPair(const DataFolder& loaded, std::int32_t a, std::int
         std::vector<PairInDataset> figures;
         for (const PairSeries& series : plot.datasets)
             figures.push_back({series.dataset, series.r, series.molecules, series.supported});
-        const std::vector<std::string> lines = PairDatasetLines(figures);
+        const std::vector<std::string> lines = PairDatasetLines(figures, plot.minShared);
         canvas->SetDrawing([plot = std::move(plot)](QPainter& painter, const QRectF& area) {
             DrawPairPlot(painter, area, plot);
         });

@@ -18,31 +18,34 @@ struct SeparatorCase {
 
 } // namespace
 
-// A supported pair, one with too few molecules, one where r is undefined; a descriptor's
-// range in its own scale, one dataset not counted, one without values.
+// A supported pair, one with too few molecules, one where r is undefined, one where a
+// descriptor is constant; a descriptor's range in its own scale, one dataset not counted, one
+// without values.
 TEST(EvidenceReport, DatasetLinesForTheWindowsInBothSeparators) {
-    const std::vector<PairInDataset> pair{
-        {"train", 0.9504, 60, true}, {"test", -0.12, 12, false}, {"tiny", NAN, 1, false}};
+    const std::vector<PairInDataset> pair{{"train", 0.9504, 60, true},
+                                          {"test", -0.12, 12, false},
+                                          {"tiny", NAN, 1, false},
+                                          {"flat", NAN, 30, false}};
     const std::vector<DescriptorInDataset> descriptor{{"train", 60, 2.5, 1234567.0, 0.8734, {}},
                                                       {"test", 12, -0.000125, 3.0, 0.5, {}},
                                                       {"empty", 0, NAN, NAN, 0.0, {}}};
     const SeparatorCase cases[] = {
         {'.',
          {"train: r = 0.950, 60 molecules", "test: r = -0.120, 12 molecules (too few)",
-          "tiny: r = n/a, 1 molecule (too few)"},
+          "tiny: r = n/a, 1 molecule (too few)", "flat: r = n/a, 30 molecules (one does not vary)"},
          {"train: 60 values, 2.5 to 1.23457e+06, entropy 0.873",
           "test: 12 values, -0.000125 to 3, entropy 0.500 (not counted)",
           "empty: 0 values, no range (not counted)"}},
         {',',
          {"train: r = 0,950, 60 molecules", "test: r = -0,120, 12 molecules (too few)",
-          "tiny: r = n/a, 1 molecule (too few)"},
+          "tiny: r = n/a, 1 molecule (too few)", "flat: r = n/a, 30 molecules (one does not vary)"},
          {"train: 60 values, 2,5 to 1,23457e+06, entropy 0,873",
           "test: 12 values, -0,000125 to 3, entropy 0,500 (not counted)",
           "empty: 0 values, no range (not counted)"}},
     };
     for (const SeparatorCase& c : cases) {
         SetDecimalSeparator(c.separator);
-        EXPECT_EQ(PairDatasetLines(pair), c.pair);
+        EXPECT_EQ(PairDatasetLines(pair, 20), c.pair);
         EXPECT_EQ(DescriptorDatasetLines(descriptor, 20), c.descriptor);
     }
     SetDecimalSeparator('.');
