@@ -1,6 +1,7 @@
-// The correlation window's title and entropy caption.
+// The correlation window's title and entropy caption; the names of the entropies.
 #include "analysis/captions.h"
 
+#include "analysis/file_header.h"
 #include "data/numbers.h"
 
 namespace tessaly {
@@ -19,6 +20,17 @@ std::string CorrelationTitle(MatrixKind kind) {
 
 std::string EntropyCaption(const DataFolder& data, std::int32_t d) {
     return "Entropy = " + FormatNumber(data.Entropy(d));
+}
+
+std::string MatrixCaption(MatrixKind kind) {
+    std::string name = MatrixName(kind);
+    for (char& c : name)
+        c = static_cast<char>(c - 'A' + 'a');
+    return name + " matrix";
+}
+
+std::string EntropyName(MatrixKind kind) {
+    return "entropy (" + MatrixCaption(kind) + ")";
 }
 
 } // namespace tessaly

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessaly {
 
@@ -18,12 +19,22 @@ struct DetailReport {
     // "min %.3f  mean %.3f  max %.3f  spread %.3f" of the same entry in the three matrices;
     // empty unless all three are loaded.
     std::string pairLine;
+    // Beside the entropy line: which of the descriptor's three entropies it is, "(mean matrix)".
+    std::string entropyNote;
+    // The pair per dataset from the folder's evidence (PairDatasetLines); empty without it.
+    std::vector<std::string> datasetLines;
+    // The pair reported on: the list's chosen descriptor and the line's.
+    std::int32_t chosen = -1;
+    std::int32_t descriptor = -1;
 };
+
+class EvidenceFile;
 
 // The report on the descriptor shown in row of list, against the list's chosen descriptor; the
 // correlation is the entry in row chosen, column d, signed as stored. Nothing when row is not
-// one of the list's rows, for instance -1 when no row is selected.
+// one of the list's rows, for instance -1 when no row is selected. With the folder's evidence
+// the report adds the pair's lines per dataset.
 std::optional<DetailReport> ComposeReport(const DataFolder& data, const ResultList& list,
-                                          std::int32_t row);
+                                          std::int32_t row, const EvidenceFile* evidence = nullptr);
 
 } // namespace tessaly

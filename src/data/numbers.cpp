@@ -185,6 +185,15 @@ std::string formatFixed(float value, int decimals, char separator) {
     return digits;
 }
 
+// A negative value that rounds to zero is written as zero.
+std::string formatUnpadded(float value, int decimals, char separator) {
+    std::string text = formatFixed(value, decimals, separator);
+    if (text.front() == '-' &&
+        text.find_first_not_of(std::string{'-', '0', separator}) == std::string::npos)
+        text.erase(0, 1);
+    return text;
+}
+
 } // namespace
 
 std::string FormatNumber(float value) {
@@ -195,11 +204,11 @@ std::string FormatNumber(float value) {
 }
 
 std::string FormatPlain(float value, int decimals) {
-    std::string text = formatFixed(value, decimals, '.');
-    // A negative value that rounds to zero is written as zero.
-    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos)
-        text.erase(0, 1);
-    return text;
+    return formatUnpadded(value, decimals, '.');
+}
+
+std::string FormatShown(float value, int decimals) {
+    return formatUnpadded(value, decimals, gDecimalSeparator);
 }
 
 } // namespace tessaly

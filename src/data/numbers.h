@@ -45,4 +45,7 @@ std::string FormatNumber(float value);
 // without padding; a negative value that rounds to zero is written without its sign.
 std::string FormatPlain(float value, int decimals);
 
+// FormatPlain with the locale's decimal separator, for short figures on screen.
+std::string FormatShown(float value, int decimals);
+
 } // namespace tessaly

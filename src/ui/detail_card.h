@@ -2,9 +2,16 @@
 
 // The detail card: a small tool window showing the report on one listed descriptor as a
 // framed card. Closing it, by a click on a line, its close box or Escape, only hides it. Given
-// the window that opens it as parent, it stays above that window.
+// the window that opens it as parent, it stays above that window. With the folder's evidence it
+// grows by the pair's lines per dataset and two buttons that open the pair and the descriptor
+// views; its context menu offers those always.
 
 #include <QWidget>
+
+#include <cstdint>
+
+class QAction;
+class QPushButton;
 
 namespace tessaly {
 
@@ -24,6 +31,18 @@ public:
     ClickLabel* entropyLine = nullptr;
     ClickLabel* nameLine = nullptr;
     ClickLabel* correlationLine = nullptr;
+    // After the entropy line's text: which of the three entropies it is.
+    ClickLabel* entropyNote = nullptr;
+    // The pair per dataset, below the others; with the buttons only when the report has them.
+    ClickLabel* datasetLines = nullptr;
+    QPushButton* pairViewButton = nullptr;
+    QPushButton* descriptorViewButton = nullptr;
+    // The context menu's entries.
+    QAction* pairViewAction = nullptr;
+    QAction* descriptorViewAction = nullptr;
+
+    // At most this many datasets get a line on the card; the pair view shows them all.
+    static constexpr int kMostDatasetLines = 8;
 
     // Sets the caption and the three lines, and the pair's line when the report has one.
     void ShowReport(const DetailReport& report);
@@ -32,8 +51,18 @@ public:
     // Shows the window without making it modal, restored and in front.
     void Present();
 
+signals:
+    // The report's pair (the list's chosen descriptor, the line's) or its line's descriptor.
+    void PairViewRequested(std::int32_t chosen, std::int32_t descriptor);
+    void DescriptorViewRequested(std::int32_t descriptor);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void layOutEvidence(bool pair, int lines);
+
+    std::int32_t chosen_ = -1, descriptor_ = -1;
 };
 
 } // namespace tessaly

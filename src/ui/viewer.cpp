@@ -5,10 +5,13 @@
 #include "ui/add_to_set_actions.h"
 #include "ui/chosen_set_window.h"
 #include "ui/correlation_window.h"
+#include "ui/descriptor_view_window.h"
 #include "ui/detail_card.h"
 #include "ui/display_text.h"
+#include "ui/evidence_view_actions.h"
 #include "ui/heatmap_window.h"
 #include "ui/main_window.h"
+#include "ui/pair_view_window.h"
 #include "ui/search_combo.h"
 #include "ui/startup.h"
 
@@ -24,6 +27,8 @@ Viewer::Viewer(Settings& settings) {
     card_ = std::make_unique<DetailCard>(correlation_.get());
     chosenSet_ = std::make_unique<ChosenSetWindow>();
     heatmap_ = std::make_unique<HeatmapWindow>();
+    pairView_ = std::make_unique<PairViewWindow>();
+    descriptorView_ = std::make_unique<DescriptorViewWindow>();
 
     main_->SetHandOver([this](DataFolder data) {
         // The set lets go of the folder before it is replaced in place.
@@ -51,9 +56,28 @@ Viewer::Viewer(Settings& settings) {
             card_->close();
         chosenSet_->hide();
         heatmap_->hide();
+        pairView_->hide();
+        descriptorView_->hide();
         main_->show();
     });
     wireChosenSet();
+    wireEvidenceViews();
+}
+
+void Viewer::wireEvidenceViews() {
+    const auto showPair = [this](std::int32_t a, std::int32_t b) {
+        pairView_->ShowPair(correlation_->CurrentFolder(), a, b);
+    };
+    const auto showDescriptor = [this](std::int32_t d) {
+        descriptorView_->ShowDescriptor(correlation_->CurrentFolder(), d);
+    };
+    auto* actions = new EvidenceViewActions(*correlation_);
+    QObject::connect(actions, &EvidenceViewActions::PairViewRequested, pairView_.get(), showPair);
+    QObject::connect(actions, &EvidenceViewActions::DescriptorViewRequested, descriptorView_.get(),
+                     showDescriptor);
+    QObject::connect(card_.get(), &DetailCard::PairViewRequested, pairView_.get(), showPair);
+    QObject::connect(card_.get(), &DetailCard::DescriptorViewRequested, descriptorView_.get(),
+                     showDescriptor);
 }
 
 void Viewer::wireChosenSet() {

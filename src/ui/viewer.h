@@ -3,7 +3,8 @@
 // The three windows of a run, created hidden in the order main window, correlation window,
 // detail card, and wired together: the main window hands its loaded data to the correlation
 // window, which asks the card to show reports and brings the main window back when it closes.
-// The chosen set and heatmap windows work on the correlation window's data.
+// The chosen set, heatmap, pair view and descriptor view windows work on the correlation
+// window's data.
 
 #include <memory>
 
@@ -11,9 +12,11 @@ namespace tessaly {
 
 class ChosenSetWindow;
 class CorrelationWindow;
+class DescriptorViewWindow;
 class DetailCard;
 class HeatmapWindow;
 class MainWindow;
+class PairViewWindow;
 class Settings;
 
 class Viewer {
@@ -29,6 +32,8 @@ public:
     DetailCard& Card() const { return *card_; }
     ChosenSetWindow& chosenSetWindow() const { return *chosenSet_; }
     HeatmapWindow& Heatmap() const { return *heatmap_; }
+    PairViewWindow& PairView() const { return *pairView_; }
+    DescriptorViewWindow& DescriptorView() const { return *descriptorView_; }
 
 private:
     // Destroyed in the reverse order: the heatmap first, the main window last.
@@ -38,8 +43,12 @@ private:
     // The chosen set and its picture, beside the correlation window.
     std::unique_ptr<ChosenSetWindow> chosenSet_;
     std::unique_ptr<HeatmapWindow> heatmap_;
+    // The evidence behind a line or a descriptor.
+    std::unique_ptr<PairViewWindow> pairView_;
+    std::unique_ptr<DescriptorViewWindow> descriptorView_;
 
     void wireChosenSet();
+    void wireEvidenceViews();
 };
 
 } // namespace tessaly

@@ -86,3 +86,35 @@ TEST(Report, EntropyLineFollowsTheLoadedMatrix) {
         EXPECT_EQ(report.entropyLine, expected);
     }
 }
+
+// Every figure of the card takes the locale's separator, the pair's line too; the note names
+// the entropy the line shows.
+TEST(Report, FiguresFollowTheDecimalSeparatorAndTheEntropyIsNamed) {
+    DataFolder data = SelectionFixture(MatrixKind::Maximum);
+    for (MatrixKind kind : {MatrixKind::Minimum, MatrixKind::Mean})
+        data.matrices[KindIndex(kind)] = data.Matrix(MatrixKind::Maximum);
+    const struct {
+        char separator;
+        const char* entropy;
+        const char* correlation;
+        const char* pair;
+    } cases[] = {
+        {'.', "entropy =   0.500", "correlation with X0 =   0.200",
+         "min 0.200  mean 0.200  max 0.200  spread 0.000"},
+        {',', "entropy =   0,500", "correlation with X0 =   0,200",
+         "min 0,200  mean 0,200  max 0,200  spread 0,000"},
+    };
+    for (const auto& c : cases) {
+        SetDecimalSeparator(c.separator);
+        const DetailReport report =
+            *ComposeReport(data, ResultList{ResultKind::Positive, 0, {2}, {""}}, 0);
+        EXPECT_EQ(report.entropyLine, c.entropy);
+        EXPECT_EQ(report.correlationLine, c.correlation);
+        EXPECT_EQ(report.pairLine, c.pair);
+        EXPECT_EQ(report.entropyNote, "(max matrix)");
+        EXPECT_EQ(report.chosen, 0);
+        EXPECT_EQ(report.descriptor, 2);
+        EXPECT_TRUE(report.datasetLines.empty());
+    }
+    SetDecimalSeparator('.');
+}

@@ -1,14 +1,18 @@
 // Takes the README's screenshots from the real windows on the bundled data folder, on the
-// offscreen virtual screen: the correlation window beside the chosen set, and the heatmap of
-// the set. Usage: take_screenshots OUTPUT_FOLDER (run from the build's bin folder, beside data).
+// offscreen virtual screen: the correlation window beside the chosen set, the heatmap of the
+// set, and the detail card of a line beside its pair view. Usage: take_screenshots OUTPUT_FOLDER
+// (run from the build's bin folder, beside data).
 #include "app/settings.h"
 #include "data/numbers.h"
 #include "ui/application.h"
 #include "ui/chosen_set_window.h"
 #include "ui/correlation_window.h"
+#include "ui/detail_card.h"
 #include "ui/heatmap_window.h"
 #include "ui/main_window.h"
+#include "ui/pair_view_window.h"
 #include "ui/program_pictures.h"
+#include "ui/result_list.h"
 #include "ui/search_combo.h"
 #include "ui/test_prompts.h" // the tests' stand-in for the prompts
 #include "ui/viewer.h"
@@ -94,8 +98,18 @@ int main(int argc, char** argv) {
     emit set.findChild<QPushButton*>(QStringLiteral("heatmap"))->clicked();
     settle();
 
+    // The card of MolWt's last positive line, with the pair per dataset, and its pair view.
+    const int last = lists.positiveList->count() - 1;
+    lists.positiveList->setCurrentRow(last);
+    emit lists.positiveList->LineChosen(last, true);
+    settle();
+    emit viewer.Card().pairViewButton->clicked();
+    settle();
+
     const bool written =
         save(sideBySide(lists, set), out + QStringLiteral("/correlation-window-and-set.png")) &&
-        save(viewer.Heatmap().grab(), out + QStringLiteral("/heatmap.png"));
+        save(viewer.Heatmap().grab(), out + QStringLiteral("/heatmap.png")) &&
+        save(sideBySide(viewer.Card(), viewer.PairView()),
+             out + QStringLiteral("/card-and-pair-view.png"));
     return written ? 0 : 1;
 }
