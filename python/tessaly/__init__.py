@@ -232,6 +232,8 @@ def _frame_of(table, columns):
 
 
 def _check_frame(frame, name):
+    if len(frame) == 0:
+        raise ValueError(f"{name} has no rows: a build needs one row per molecule")
     numeric = [c for c in frame.columns
                if pd.api.types.is_numeric_dtype(frame[c]) or pd.api.types.is_bool_dtype(frame[c])]
     if not numeric:

@@ -136,6 +136,7 @@ def test_wrong_builds_have_the_programs_texts(frame, tmp_path):
          'frame 2, column 9: nothing where frame 1 has "Noise"'),
         (frame[["SMILES"]], {}, ValueError, "no numeric column"),
         (frame.iloc[:1], {}, ValueError, "single row"),
+        (frame.iloc[:0], {}, ValueError, "no rows"),
         (frame, {"frobnicate": 1}, TypeError, "unexpected keyword argument 'frobnicate'"),
         (frame, {"activity": frame["MolWt"]}, NotImplementedError, "not supported yet"),
     ]
