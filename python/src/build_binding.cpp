@@ -49,6 +49,7 @@ std::string trimmed(const std::string& text) {
 // table's cell would (another spelling of a missing value, True, inf, or text).
 struct FrameColumns {
     MemoryTable table;
+    std::vector<py::array> borrowed; // kept until the build is done
     std::vector<std::unique_ptr<double[]>> converted;
 };
 
@@ -109,6 +110,7 @@ FrameColumns readFrame(const py::dict& frame, const CellRules& rules) {
             const auto values = column.cast<py::array_t<double, py::array::c_style>>();
             const double* data = values.data();
             table.columns.push_back(data);
+            out.borrowed.push_back(values);
             for (std::size_t r = 0; r < table.rows; ++r)
                 if (std::isinf(data[r]))
                     noteOdd(out, c, r, data[r], data[r] > 0 ? "inf" : "-inf", seen);

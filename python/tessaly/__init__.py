@@ -254,6 +254,9 @@ def _row_namer(index):
 
 
 def _column_values(series):
+    if series.dtype == np.float64:
+        # Read where it lies: a frame's float block holds each column contiguously.
+        return np.ascontiguousarray(series.to_numpy())
     if pd.api.types.is_bool_dtype(series) or (
             pd.api.types.is_numeric_dtype(series) and series.dtype.kind in "iufb"):
         return np.ascontiguousarray(series.to_numpy(dtype=np.float64, na_value=np.nan))
