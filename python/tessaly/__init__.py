@@ -158,7 +158,7 @@ class Folder:
         for line in found["warnings"].splitlines():
             warnings.warn(line.removeprefix("warning: "), stacklevel=2)
         frame = pd.DataFrame(found["columns"])
-        frame["partner"] = frame["partner"].replace("", None)
+        frame["partner"] = frame["partner"].where(frame["partner"] != "", None)
         return frame
 
 
@@ -234,9 +234,8 @@ def _frame_of(table, columns):
 def _check_frame(frame, name):
     if len(frame) == 0:
         raise ValueError(f"{name} has no rows: a build needs one row per molecule")
-    numeric = [c for c in frame.columns
-               if pd.api.types.is_numeric_dtype(frame[c]) or pd.api.types.is_bool_dtype(frame[c])]
-    if not numeric:
+    if not any(pd.api.types.is_numeric_dtype(t) or pd.api.types.is_bool_dtype(t)
+               for t in frame.dtypes):
         raise ValueError(
             f"{name} has no numeric column: descriptors are numbers, one column each (its "
             f"columns hold text; was the table read with the right separator?)")
@@ -255,7 +254,7 @@ def _row_namer(index):
 
 def _column_values(series):
     if series.dtype == np.float64:
-        # Read where it lies: a frame's float block holds each column contiguously.
+        # Read where it lies when the column is contiguous, as in a frame read from a file.
         return np.ascontiguousarray(series.to_numpy())
     if pd.api.types.is_bool_dtype(series) or (
             pd.api.types.is_numeric_dtype(series) and series.dtype.kind in "iufb"):
