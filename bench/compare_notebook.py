@@ -9,7 +9,8 @@ frame, an R data frame) and ends with the chosen symbols, at |r| below 0.9:
   tessaly   tessaly.build(frame) (four round-robin datasets) then folder.propose(0.9)
   pandas    frame.corr().abs(), the upper triangle, and every column with a value > 0.9 dropped
   caret     findCorrelation(cor(x, use = "pairwise.complete.obs"), cutoff = 0.9) after the
-            constant columns are removed (cor gives them NA, which findCorrelation refuses)
+            constant columns are removed and the correlations cor cannot give (pairs constant
+            where both have values) are set to 0: findCorrelation refuses NA
 
 Then each set is checked against the four datasets: the pairs it keeps whose |r| reaches 0.9 in
 some dataset (the worst case over the datasets that Tessaly's minimum and maximum matrices
@@ -46,7 +47,9 @@ best <- Inf
 for (i in seq_len(runs)) {
   started <- proc.time()[["elapsed"]]
   varying <- x[, vapply(x, function(v) isTRUE(sd(v, na.rm = TRUE) > 0), logical(1))]
-  drop <- findCorrelation(cor(varying, use = "pairwise.complete.obs"), cutoff = %s)
+  r <- cor(varying, use = "pairwise.complete.obs")
+  r[is.na(r)] <- 0  # pairs constant where both have values
+  drop <- findCorrelation(r, cutoff = %s)
   kept <- colnames(varying)[-drop]
   best <- min(best, proc.time()[["elapsed"]] - started)
 }
@@ -108,7 +111,8 @@ def main():
             with open(script, "w") as f:
                 f.write(CARET % CUTOFF)
             out = subprocess.run(["Rscript", script, table, str(rounds)], check=True,
-                                 capture_output=True, text=True).stdout.split("\n")
+                                 capture_output=True, text=True,
+                                 env=dict(os.environ, TZ="UTC")).stdout.split("\n")
             results["caret findCorrelation"] = (float(out[0]), [s for s in out[1:] if s])
         judge = tessaly.open(os.path.join(work, "data"))
         own = results["tessaly.build + propose"][0]
