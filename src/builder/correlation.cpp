@@ -53,8 +53,8 @@ CorrelationSummary CorrelateDatasets(const DescriptorTable& table,
         AddBatches(sums, batch, columns);
     }
     if (progress)
-        progress("correlations done in " + std::to_string(datasets.size()) +
-                 (datasets.size() == 1 ? " dataset" : " datasets"));
+        progress(ProgressKind::Step, "correlations done in " + std::to_string(datasets.size()) +
+                                         (datasets.size() == 1 ? " dataset" : " datasets"));
     return SummarizePairs(sums);
 }
 

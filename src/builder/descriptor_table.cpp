@@ -38,7 +38,7 @@ DescriptorTable readAll(TableReader& reader, const Progress& progress) {
                                 static_cast<std::ptrdiff_t>(chunk.rows * columns));
         table.rows += chunk.rows;
         if (progress)
-            progress("read " + std::to_string(table.rows) + " rows");
+            progress(ProgressKind::Step, "read " + std::to_string(table.rows) + " rows");
     }
     table.lastLine = reader.LastLine();
     return table;

@@ -8,8 +8,12 @@
 
 namespace tessaly {
 
-// Receives one line of progress text at a time (rows read, datasets done); may be empty.
-using Progress = std::function<void(const std::string&)>;
+// What a progress line tells: a step done (shown on a terminal only), a summary of the result
+// (shown unless the user asks for quiet), or a warning (always shown, marked as one).
+enum class ProgressKind { Step, Summary, Warning };
+
+// Receives one line of progress text at a time, without its mark; may be empty.
+using Progress = std::function<void(ProgressKind kind, const std::string& text)>;
 
 // Receives the share done (0 to 1) of the long step named; may be empty.
 using Meter = std::function<void(const std::string& step, double done)>;

@@ -330,6 +330,14 @@ double TableReader::Fraction() const {
                : std::min(1.0, static_cast<double>(consumed_) / static_cast<double>(total_));
 }
 
+// What the rows of one block found besides their values, merged in block order afterwards.
+struct TableReader::BlockTally {
+    RowError error;
+    NumberMarks marks;
+    std::vector<OddCell> odd; // the first text and infinite cell per column of the block
+    std::vector<char> noted;  // per column: a text seen, an infinite value seen
+};
+
 bool TableReader::Next(TableChunk& chunk) {
     std::vector<Line> lines;
     if (!pending_.empty()) {
@@ -340,100 +348,106 @@ bool TableReader::Next(TableChunk& chunk) {
                 return false;
     }
     const std::size_t columns = symbols_.size();
-    const char delimiter = rules_.format.delimiter;
-    // Codes such as -999 look like numbers: every cell then takes the general path.
-    const bool fast = rules_.missing.empty();
     chunk.firstRow = rowsRead_;
     chunk.rows = lines.size();
     chunk.values.resize(std::max<std::size_t>(chunk.rows * columns, 1));
     chunk.odd.clear();
-    const std::size_t textColumn = options_.textColumn;
-    chunk.texts.assign(textColumn < columns ? chunk.rows : 0, std::string());
+    chunk.texts.assign(options_.textColumn < columns ? chunk.rows : 0, std::string());
     chunk.marks = {};
-    const bool decimalComma = rules_.format.decimalComma;
     rowsRead_ += lines.size();
     lastLine_ = lines.back().number;
 
     const std::size_t blocks = (lines.size() + kBlockRows - 1) / kBlockRows;
-    std::vector<RowError> errors(blocks);
-    std::vector<std::vector<OddCell>> odd(blocks);
-    std::vector<NumberMarks> marks(blocks);
+    std::vector<BlockTally> tallies(blocks);
     ParallelFor(blocks, [&](std::size_t block) {
-        NumberMarks& marked = marks[block];
-        std::vector<char> noted(columns * 2, 0);
+        BlockTally& tally = tallies[block];
+        tally.noted.assign(columns * 2, 0);
         const std::size_t first = block * kBlockRows;
         const std::size_t last = std::min(lines.size(), first + kBlockRows);
-        for (std::size_t r = first; r < last; ++r) {
-            const Line& line = lines[r];
-            double* out = chunk.values.data() + r * columns;
-            const char* end = line.end;
-            const char* p = line.begin;
-            trimSpaceRuns(p, end, delimiter);
-            p = FieldEnd(p, end, delimiter); // the molecule field
-            for (std::size_t j = 0; j < columns; ++j) {
-                if (p == end) {
-                    errors[block] = {line.number, rowFault(fileName_, line.number, line.begin,
-                                                           line.end, delimiter, 1, j + 2,
-                                                           fieldsMessage(j + 1, columns + 1))};
-                    return;
-                }
-                const char* begin = NextField(p, end, delimiter);
-                if (j == textColumn)
-                    chunk.texts[r] = FieldText(begin, FieldEnd(begin, end, delimiter), delimiter);
-                // Fast path: a bare number running up to the next separator.
-                if (fast && begin < end && (isDigit(*begin) || *begin == '-' || *begin == '.')) {
-                    int point = 0;
-                    const char* stop = readSimpleNumber(begin, end, decimalComma, out[j], point);
-                    if (stop && (stop == end || *stop == delimiter)) {
-                        marked.point += point == 1 ? 1 : 0;
-                        marked.eitherPoint += point == 2 ? 1 : 0;
-                        p = stop;
-                        continue;
-                    }
-                }
-                p = FieldEnd(begin, end, delimiter);
-                if (p == end && unclosedQuote(begin, p, delimiter)) {
-                    errors[block] = {line.number, rowFault(fileName_, line.number, begin, p,
-                                                           delimiter, j + 2, j + 2, "")};
-                    return;
-                }
-                const std::string text = FieldText(begin, p, delimiter);
-                NoteMarks(text, marked);
-                out[j] = ReadCell(text, rules_);
-                const CellKind kind = KindOf(out[j]);
-                if (kind == CellKind::Text || kind == CellKind::Infinite) {
-                    char& seen = noted[j * 2 + (kind == CellKind::Text ? 0 : 1)];
-                    if (!seen)
-                        odd[block].push_back({j, line.number, kind, ShortenedField(text)});
-                    seen = 1;
-                }
-            }
-            // One separator at the very end of a row gives no extra field.
-            if (p != end && p + 1 != end) {
-                std::size_t fields = columns + 1;
-                for (; p != end; p = FieldEnd(NextField(p, end, delimiter), end, delimiter))
-                    ++fields;
-                errors[block] = {line.number,
-                                 rowFault(fileName_, line.number, line.begin, line.end, delimiter,
-                                          1, columns + 2, fieldsMessage(fields, columns + 1))};
-                return;
+        for (std::size_t r = first; r < last && tally.error.line == 0; ++r)
+            parseRow(lines[r], chunk.values.data() + r * columns,
+                     chunk.texts.empty() ? nullptr : &chunk.texts[r], tally);
+    });
+    mergeTallies(tallies, chunk);
+    return true;
+}
+
+// Reads one row's fields into out; the first fault ends the block's work.
+void TableReader::parseRow(const Line& line, double* out, std::string* text,
+                           BlockTally& tally) const {
+    const std::size_t columns = symbols_.size();
+    const char delimiter = rules_.format.delimiter;
+    // Codes such as -999 look like numbers: every cell then takes the general path.
+    const bool fast = rules_.missing.empty();
+    const bool decimalComma = rules_.format.decimalComma;
+    const char* end = line.end;
+    const char* p = line.begin;
+    trimSpaceRuns(p, end, delimiter);
+    p = FieldEnd(p, end, delimiter); // the molecule field
+    for (std::size_t j = 0; j < columns; ++j) {
+        if (p == end) {
+            tally.error = {line.number,
+                           rowFault(fileName_, line.number, line.begin, line.end, delimiter, 1,
+                                    j + 2, fieldsMessage(j + 1, columns + 1))};
+            return;
+        }
+        const char* begin = NextField(p, end, delimiter);
+        if (text && j == options_.textColumn)
+            *text = FieldText(begin, FieldEnd(begin, end, delimiter), delimiter);
+        // Fast path: a bare number running up to the next separator.
+        if (fast && begin < end && (isDigit(*begin) || *begin == '-' || *begin == '.')) {
+            int point = 0;
+            const char* stop = readSimpleNumber(begin, end, decimalComma, out[j], point);
+            if (stop && (stop == end || *stop == delimiter)) {
+                tally.marks.point += point == 1 ? 1 : 0;
+                tally.marks.eitherPoint += point == 2 ? 1 : 0;
+                p = stop;
+                continue;
             }
         }
-    });
-    for (const RowError& error : errors)
-        if (error.line != 0)
-            throw TessalyError(error.message);
-    for (const NumberMarks& block : marks)
-        chunk.marks.Add(block);
-    std::vector<char> noted(columns * 2, 0);
-    for (const auto& block : odd)
-        for (const OddCell& cell : block) {
+        p = FieldEnd(begin, end, delimiter);
+        if (p == end && unclosedQuote(begin, p, delimiter)) {
+            tally.error = {line.number,
+                           rowFault(fileName_, line.number, begin, p, delimiter, j + 2, j + 2, "")};
+            return;
+        }
+        const std::string field = FieldText(begin, p, delimiter);
+        NoteMarks(field, tally.marks);
+        out[j] = ReadCell(field, rules_);
+        const CellKind kind = KindOf(out[j]);
+        if (kind == CellKind::Text || kind == CellKind::Infinite) {
+            char& seen = tally.noted[j * 2 + (kind == CellKind::Text ? 0 : 1)];
+            if (!seen)
+                tally.odd.push_back({j, line.number, kind, ShortenedField(field)});
+            seen = 1;
+        }
+    }
+    // One separator at the very end of a row gives no extra field.
+    if (p != end && p + 1 != end) {
+        std::size_t fields = columns + 1;
+        for (; p != end; p = FieldEnd(NextField(p, end, delimiter), end, delimiter))
+            ++fields;
+        tally.error = {line.number,
+                       rowFault(fileName_, line.number, line.begin, line.end, delimiter, 1,
+                                columns + 2, fieldsMessage(fields, columns + 1))};
+    }
+}
+
+// The earliest fault is thrown; marks add up, and each column keeps its earliest odd cells.
+void TableReader::mergeTallies(const std::vector<BlockTally>& tallies, TableChunk& chunk) const {
+    for (const BlockTally& tally : tallies)
+        if (tally.error.line != 0)
+            throw TessalyError(tally.error.message);
+    std::vector<char> noted(symbols_.size() * 2, 0);
+    for (const BlockTally& tally : tallies) {
+        chunk.marks.Add(tally.marks);
+        for (const OddCell& cell : tally.odd) {
             char& seen = noted[cell.column * 2 + (cell.kind == CellKind::Text ? 0 : 1)];
             if (!seen)
                 chunk.odd.push_back(cell);
             seen = 1;
         }
-    return true;
+    }
 }
 
 } // namespace tessaly

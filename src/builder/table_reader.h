@@ -81,8 +81,11 @@ private:
         const char* end;
         std::size_t number;
     };
+    struct BlockTally;
     void open();
     bool fill(std::vector<Line>& lines);
+    void parseRow(const Line& line, double* out, std::string* text, BlockTally& tally) const;
+    void mergeTallies(const std::vector<BlockTally>& tallies, TableChunk& chunk) const;
     void readHeader();
 
     std::string fileName_;

@@ -116,9 +116,10 @@ void TableRows::ReadHeaders(const Progress& progress) {
         delimiter_[input] = reader->format().delimiter;
         decimalComma_[input] = reader->format().decimalComma;
         if (progress && looksTransposed(*reader))
-            progress("warning: " + paths_[input] +
-                     ": the header holds numbers and the first column names; is the table "
-                     "transposed? Descriptors go in columns, one row per molecule");
+            progress(ProgressKind::Warning,
+                     paths_[input] +
+                         ": the header holds numbers and the first column names; is the table "
+                         "transposed? Descriptors go in columns, one row per molecule");
         if (first) {
             if (const std::string differs = differingColumn(*first, *reader); !differs.empty())
                 throw TessalyError(differs);

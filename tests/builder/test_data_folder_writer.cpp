@@ -2,6 +2,7 @@
 #include "builder/matrix_text.h"
 #include "data/errors.h"
 #include "data/file_access.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,6 @@ namespace {
 
 class DataFolderWriter : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ =
-            fs::temp_directory_path() /
-            ("tessaly_writer_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     static std::string read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
@@ -50,7 +41,8 @@ protected:
         return count;
     }
 
-    fs::path root_;
+    TempDir temp_;
+    const fs::path root_ = temp_.path();
 };
 
 const std::vector<std::pair<std::string, std::string>> kFiles = {

@@ -368,9 +368,12 @@ TEST_F(TableInputs, SpearmanRanksAPairOverTheMoleculesItShares) {
     options.minShared = 3;
     options.exactRankValues = 0;
     std::vector<std::string> lines;
-    BuildDataFolder(options, [&](const std::string& line) { lines.push_back(line); });
+    BuildDataFolder(options, [&](ProgressKind kind, const std::string& line) {
+        if (kind == ProgressKind::Warning)
+            lines.push_back(line);
+    });
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "warning: 1 descriptor misses values: their rank correlations rank each "
+                        "1 descriptor misses values: their rank correlations rank each "
                         "descriptor over its own values, not over the molecules a pair shares "
                         "(exact only up to 0 values of such pairs; this table has 12)"),
               lines.end());

@@ -70,9 +70,8 @@ TEST(AboutFile, IntroductionAndCreditTellTheFoldersTruth) {
 }
 
 TEST(AboutFile, ReadsAtMostTheLimitAndMissingFileIsAbsent) {
-    const fs::path dir = fs::temp_directory_path() / "tessaly_about_file";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const TempDir temp;
+    const fs::path& dir = temp.path();
     EXPECT_FALSE(ReadAboutFile(dir.string()).present);
     {
         std::ofstream out(dir / "about.txt", std::ios::binary);
@@ -82,7 +81,6 @@ TEST(AboutFile, ReadsAtMostTheLimitAndMissingFileIsAbsent) {
     EXPECT_TRUE(about.present);
     EXPECT_EQ(about.Value("molecules"), "7");
     EXPECT_EQ(about.Value("program"), "") << "beyond the limit";
-    fs::remove_all(dir);
 }
 
 TEST(AboutFile, TheBundledFolderDescribesItself) {

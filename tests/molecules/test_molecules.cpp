@@ -187,10 +187,13 @@ TEST_F(Molecules, FragmentTableFollowsRdbase) {
     std::vector<std::string> lines;
     const MoleculeTable without =
         WriteMoleculeTable((kFixtures / "mols.smi").string(), path("t2.tsv"), kDefaultMaxAtoms,
-                           [&](const std::string& line) { lines.push_back(line); });
+                           [&](ProgressKind kind, const std::string& line) {
+                               EXPECT_EQ(kind, ProgressKind::Warning);
+                               lines.push_back(line);
+                           });
     EXPECT_EQ(without.descriptors, table.symbols.size() - 3);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "warning: " + path("nowhere") +
+    EXPECT_EQ(lines[0], path("nowhere") +
                             "/Data/FragmentDescriptors.csv: RDKit's fragment table cannot be "
                             "read; the fragment counts are left out");
 
