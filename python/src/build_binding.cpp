@@ -151,11 +151,11 @@ py::dict resultOf(const BuildResult& result, const std::vector<std::string>& war
     return out;
 }
 
-// Warnings are kept for Python's warnings; the steps done are not shown.
+// Warnings are kept for Python's warnings; steps and summaries are not shown.
 Progress collect(std::vector<std::string>& warnings) {
-    return [&warnings](const std::string& line) {
-        if (line.rfind("warning: ", 0) == 0)
-            warnings.push_back(line.substr(9));
+    return [&warnings](ProgressKind kind, const std::string& line) {
+        if (kind == ProgressKind::Warning)
+            warnings.push_back(line);
     };
 }
 
