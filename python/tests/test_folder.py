@@ -164,3 +164,13 @@ def test_a_folder_rebuilt_after_opening_is_not_mixed(frame, tmp_path):
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         assert folder.matrix("min").shape == (len(folder.symbols),) * 2
+
+
+def test_threads_share_a_folder(built):
+    from concurrent.futures import ThreadPoolExecutor
+    folder = tessaly.open(built[1])
+    asks = [lambda: folder.matrix("max").shape, lambda: folder.pair("MolWt", "TPSA").worst,
+            lambda: len(folder.propose(0.9)), lambda: len(folder.lists("LogP", matrix="mean")[0])]
+    with ThreadPoolExecutor(4) as pool:
+        answers = [pool.submit(ask) for ask in asks * 3]
+    assert len({str(a.result(timeout=60)) for a in answers}) == 4
