@@ -3,7 +3,7 @@
 #pragma once
 
 #include "builder/big_buffer.h"
-#include "builder/table_format.h"
+#include "data/table_format.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -60,6 +60,38 @@ std::string namedDatasets(const AboutFile& about) {
 
 } // namespace
 
+std::string TablePathKey(std::size_t n) {
+    return "table " + std::to_string(n) + " path";
+}
+
+std::string AbsoluteTablePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+std::string DelimiterName(char delimiter) {
+    switch (delimiter) {
+    case '\t':
+        return "tab";
+    case ',':
+        return "comma";
+    case ';':
+        return "semicolon";
+    case ' ':
+        return "space";
+    default:
+        return {};
+    }
+}
+
+char DelimiterNamed(const std::string& name) {
+    for (const char delimiter : {'\t', ',', ';', ' '})
+        if (DelimiterName(delimiter) == name)
+            return delimiter;
+    return 0;
+}
+
 AboutFile ParseAboutText(std::string_view text) {
     AboutFile about;
     about.present = true;

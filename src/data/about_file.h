@@ -21,6 +21,16 @@ struct AboutFile {
     }
 };
 
+// The keys about.txt names the build's descriptor tables by, that an export of their columns
+// finds them by: "table N path" (from 1) is where table N was, as an absolute path, and
+// "delimiter" the separator forced at the build, by name ("tab", "comma", "semicolon",
+// "space"; 0 for any other name).
+std::string TablePathKey(std::size_t n);
+std::string AbsoluteTablePath(const std::string& path); // the value of "table N path"
+inline constexpr const char* kDelimiterKey = "delimiter";
+std::string DelimiterName(char delimiter);
+char DelimiterNamed(const std::string& name);
+
 // At most this many bytes of about.txt are read: it is a short description, never data.
 inline constexpr std::size_t kAboutFileLimit = 64 * 1024;
 

@@ -20,7 +20,7 @@ namespace {
 const FileAccess kRealFiles;
 const FileAccess* gFiles = &kRealFiles;
 
-bool writeAll(int fd, const std::string& contents) {
+bool writeAll(int fd, std::string_view contents) {
     const char* data = contents.data();
     std::size_t left = contents.size();
     while (left > 0) {
@@ -178,6 +178,77 @@ bool FileAccess::WriteReplacing(const std::string& path, const std::string& cont
     if (writeBeside(target, contents, existed ? &old : nullptr, changed))
         return true;
     return existed && !changed && writeInPlace(target, contents);
+}
+
+namespace {
+
+class ReplacingWriter : public FileWriter {
+public:
+    ReplacingWriter(int fd, std::string temp, std::string target)
+        : fd_(fd), temp_(std::move(temp)), target_(std::move(target)) {}
+    ~ReplacingWriter() override {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (!done_)
+            ::unlink(temp_.c_str());
+    }
+    ReplacingWriter(const ReplacingWriter&) = delete;
+    ReplacingWriter& operator=(const ReplacingWriter&) = delete;
+
+    bool Write(std::string_view text) override {
+        ok_ = ok_ && fd_ >= 0 && writeAll(fd_, text);
+        return ok_;
+    }
+    bool Finish() override {
+        if (fd_ < 0)
+            return false;
+        ok_ = ok_ && ::fsync(fd_) == 0;
+        ok_ = (::close(fd_) == 0) && ok_;
+        fd_ = -1;
+        done_ = ok_ && ::rename(temp_.c_str(), target_.c_str()) == 0;
+        return done_;
+    }
+
+private:
+    int fd_;
+    std::string temp_, target_;
+    bool ok_ = true, done_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<FileWriter> FileAccess::CreateReplacing(const std::string& path) const {
+    std::string target = path;
+    struct stat old {};
+    const bool existed = ::stat(path.c_str(), &old) == 0;
+    if (existed) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+        if (!S_ISREG(old.st_mode) || !mayWrite(target, old))
+            return nullptr;
+    }
+    const std::string folder = folderOf(target);
+    struct stat folderInfo {};
+    if (::stat(folder.c_str(), &folderInfo) != 0 || !mayWrite(folder, folderInfo))
+        return nullptr;
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return nullptr;
+    auto writer = std::make_unique<ReplacingWriter>(fd, temp, target);
+    mode_t mode = 0;
+    if (existed) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if ((existed && ::fchown(fd, old.st_uid, old.st_gid) != 0) || ::fchmod(fd, mode) != 0)
+        return nullptr;
+    return writer;
 }
 
 FileText::~FileText() {

@@ -63,6 +63,16 @@ public:
 // when the file is larger than limit or the reading fails.
 bool ReadWhole(FileReader& reader, FileText& text, std::size_t limit);
 
+// A file written in pieces and put in place whole: Finish renames it over the file it replaces.
+// Dropped unfinished (or failed), it is removed and the old file stays as it was.
+class FileWriter {
+public:
+    virtual ~FileWriter() = default;
+    // False when the writing fails; the file is then not put in place.
+    virtual bool Write(std::string_view text) = 0;
+    virtual bool Finish() = 0;
+};
+
 // What a name in a folder is.
 enum class EntryKind { Missing, Regular, Folder, Other, Unreadable };
 
@@ -114,6 +124,10 @@ public:
     // False when the file or its folder may not be written (by its mode bits, whoever runs
     // the program), or when the writing fails; the old contents then stay.
     virtual bool WriteReplacing(const std::string& path, const std::string& contents) const;
+    // WriteReplacing for contents too large to hold at once: written beside the file and
+    // renamed over it by Finish, keeping its owner and mode. Nothing when the file or its folder
+    // may not be written, or no file can be made beside it.
+    virtual std::unique_ptr<FileWriter> CreateReplacing(const std::string& path) const;
 };
 
 // The file access in use; the real file system unless a test installed another.

@@ -1,6 +1,7 @@
 // The correlation window's ways into the chosen set: button, menu entries, Insert.
 #include "ui/add_to_set_actions.h"
 
+#include "analysis/list_export.h"
 #include "ui/correlation_window.h"
 #include "ui/display_text.h"
 #include "ui/result_list.h"
@@ -26,7 +27,7 @@ std::array<ResultListBox*, 3> Boxes(const CorrelationWindow& window) {
 } // namespace
 
 AddToSetActions::AddToSetActions(CorrelationWindow& window) : QObject(&window), window_(window) {
-    openSetButton = window.AddButtonUnderDescriptor(QStringLiteral("Chosen set..."));
+    openSetButton = window.AddButtonUnderDescriptor(QStringLiteral("C&hosen set..."));
     connect(openSetButton, &QPushButton::clicked, this, &AddToSetActions::OpenSetRequested);
     const auto addAction = [this](QWidget* source) {
         auto* add = new QAction(QStringLiteral("Add to chosen set\tIns"), source);
@@ -99,7 +100,9 @@ void AddToSetActions::showHeatmapOf(QListWidget* list) {
                                 QStringLiteral(" descriptors: ") +
                                 ToDisplay(window_.CurrentFolder().At(shown.chosen).symbol) +
                                 QStringLiteral(" and its list");
-        emit HeatmapRequested(descriptors, caption);
+        QString fileName = ToDisplay(ListFileName(window_.CurrentFolder(), shown));
+        fileName.replace(fileName.size() - 4, 4, QStringLiteral("-heatmap.png"));
+        emit HeatmapRequested(descriptors, caption, fileName);
     }
 }
 

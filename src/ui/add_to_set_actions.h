@@ -32,7 +32,9 @@ public:
 signals:
     void OpenSetRequested();
     void AddRequested(const std::vector<std::int32_t>& descriptors);
-    void HeatmapRequested(const std::vector<std::int32_t>& descriptors, const QString& caption);
+    // fileName: the name its PNG file is offered under.
+    void HeatmapRequested(const std::vector<std::int32_t>& descriptors, const QString& caption,
+                          const QString& fileName);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -128,6 +128,24 @@ void ChosenSetModel::SetPinned(int row, bool pinned) {
     push(std::move(next), (pinned ? QStringLiteral("Pin ") : QStringLiteral("Unpin ")) + symbol);
 }
 
+void ChosenSetModel::TogglePins(const std::vector<int>& rows) {
+    std::vector<std::size_t> valid;
+    bool allPinned = true;
+    for (int row : rows) {
+        if (row < 0 || row >= rowCount())
+            continue;
+        valid.push_back(static_cast<std::size_t>(row));
+        allPinned = allPinned && set_.members[valid.back()].pinned;
+    }
+    if (valid.empty())
+        return;
+    ChosenSet next = set_;
+    for (std::size_t row : valid)
+        next.members[row].pinned = !allPinned;
+    push(std::move(next), (allPinned ? QStringLiteral("Unpin ") : QStringLiteral("Pin ")) +
+                              QString::number(valid.size()) + QStringLiteral(" descriptors"));
+}
+
 void ChosenSetModel::Replace(ChosenSet set, const QString& what) {
     if (data_)
         push(std::move(set), what);

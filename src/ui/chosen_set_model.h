@@ -43,6 +43,8 @@ public:
     int Add(const std::vector<std::int32_t>& descriptors);
     void RemoveRows(std::vector<int> rows);
     void SetPinned(int row, bool pinned);
+    // Several rows pinned at once (or unpinned when all of them are pinned), as one step.
+    void TogglePins(const std::vector<int>& rows);
     // The whole set replaced (a proposal, an opened file), named for the undo history.
     void Replace(ChosenSet set, const QString& what);
     QUndoStack& UndoStack() { return undo_; }

@@ -66,7 +66,8 @@ public:
     // Copy and save of a list (its context menu).
     ResultListActions* ListActions(ResultKind kind) const;
     // A button for what others add to the window, placed by the window in the free room under
-    // the descriptor box and its search field, above the lists' caption.
+    // the descriptor box and its search field, above the lists' caption, and after the search
+    // field in the tab order.
     QPushButton* AddButtonUnderDescriptor(const QString& caption);
 
     // The descriptor and thresholds chosen, as their items' texts.

@@ -24,7 +24,7 @@ HeatmapWindow::HeatmapWindow(QWidget* parent) : QWidget(parent) {
     scroller->setWidgetResizable(false);
     captionLabel = new QLabel(this);
     captionLabel->setTextFormat(Qt::PlainText);
-    exportButton = new QPushButton(QStringLiteral("Export PNG..."), this);
+    exportButton = new QPushButton(QStringLiteral("&Export PNG..."), this);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(captionLabel, 1);
@@ -37,11 +37,12 @@ HeatmapWindow::HeatmapWindow(QWidget* parent) : QWidget(parent) {
 }
 
 void HeatmapWindow::ShowMap(const DataFolder& loaded, const std::vector<std::int32_t>& descriptors,
-                            const QString& caption) {
+                            const QString& caption, const QString& fileName) {
     if (!HasAllMatrices(loaded)) {
         prompts().ShowError(this, QStringLiteral("The heatmap needs all three correlation files."));
         return;
     }
+    fileName_ = fileName;
     CorrelationMap map = MapCorrelations(loaded, descriptors);
     QStringList symbols;
     for (std::int32_t d : map.descriptors)
@@ -57,7 +58,7 @@ void HeatmapWindow::ShowMap(const DataFolder& loaded, const std::vector<std::int
 
 void HeatmapWindow::ExportPicture() {
     const std::optional<QString> file = prompts().ChooseSaveFile(
-        this, QStringLiteral("Export heatmap"), QString(), QStringLiteral("PNG image (*.png)"));
+        this, QStringLiteral("Export heatmap"), fileName_, QStringLiteral("PNG image (*.png)"));
     if (!file)
         return;
     if (!view->Picture().save(*file, "PNG"))

@@ -23,9 +23,10 @@ class HeatmapWindow : public QWidget {
 public:
     explicit HeatmapWindow(QWidget* parent = nullptr);
 
-    // Shows the picture of the descriptors, captioned with what they are.
+    // Shows the picture of the descriptors, captioned with what they are; its PNG file is
+    // offered under fileName.
     void ShowMap(const DataFolder& loaded, const std::vector<std::int32_t>& descriptors,
-                 const QString& caption);
+                 const QString& caption, const QString& fileName);
     // Asks for a file name and writes the whole picture there.
     void ExportPicture();
 
@@ -33,6 +34,9 @@ public:
     QScrollArea* scroller = nullptr;
     QLabel* captionLabel = nullptr;
     QPushButton* exportButton = nullptr;
+
+private:
+    QString fileName_;
 };
 
 } // namespace tessaly

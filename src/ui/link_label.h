@@ -6,7 +6,8 @@
 
 namespace tessaly {
 
-// A label that reports a click and the pointer entering and leaving it.
+// A label that reports a click and the pointer entering and leaving it. Tab reaches it, and
+// Return, Enter or Space click it, with a focus frame around it meanwhile.
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool pressed_ = false;

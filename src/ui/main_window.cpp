@@ -135,9 +135,9 @@ void MainWindow::buildMatrixChoice() {
         button->setGeometry(kGroupClientLeft + 22, kGroupClientTop + top, 456, 24);
         return button;
     };
-    minimumChoice = radio("Correlation matrix with minimum correlation values", 8);
-    meanChoice = radio("Correlation matrix with mean correlation values", 32);
-    maximumChoice = radio("Correlation matrix with maximum correlation values", 56);
+    minimumChoice = radio("Correlation matrix with &minimum correlation values", 8);
+    meanChoice = radio("Correlation matrix with m&ean correlation values", 32);
+    maximumChoice = radio("Correlation matrix with m&aximum correlation values", 56);
     minimumChoice->setChecked(true);
     minimumChoice->setToolTip(QStringLiteral("Load correlation matrix"));
     for (QRadioButton* button : {minimumChoice, meanChoice, maximumChoice}) {
@@ -160,7 +160,7 @@ void MainWindow::buildLoadRow() {
     loadCaption->move(64, 384);
     loadCaption->hide();
 
-    exitButton = new QPushButton(QStringLiteral("Exit"), this);
+    exitButton = new QPushButton(QStringLiteral("E&xit"), this);
     exitButton->setGeometry(64, 400, 72, 26);
     exitButton->setAutoDefault(false);
 
@@ -170,7 +170,7 @@ void MainWindow::buildLoadRow() {
     loadProgress->setTextVisible(false);
     loadProgress->hide();
 
-    continueButton = new QPushButton(QStringLiteral("Continue"), this);
+    continueButton = new QPushButton(QStringLiteral("&Continue"), this);
     continueButton->setGeometry(400, 398, 72, 26);
     continueButton->setAutoDefault(false);
     instructionsText->setText(QStringLiteral(
@@ -215,7 +215,7 @@ void MainWindow::buildDataFolderRow() {
     dataFolderLabel->setFont(PixelFont(QStringLiteral("Verdana"), 11));
     SetTextColour(dataFolderLabel, kNavy);
     dataFolderButton = new QToolButton(this);
-    dataFolderButton->setText(QStringLiteral("Data folder..."));
+    dataFolderButton->setText(QStringLiteral("&Data folder..."));
     dataFolderButton->setGeometry(439, 496, 92, 24);
     dataFolderButton->setPopupMode(QToolButton::MenuButtonPopup);
     dataFolderButton->setMenu(new QMenu(dataFolderButton));
@@ -234,12 +234,13 @@ void MainWindow::wireControls() {
           static_cast<QAbstractButton*>(dataFolderButton)})
         ClickOnReturn(button);
 
-    // Tab order: the matrix choice, "Continue", "Exit"; the panels hold nothing to focus.
-    setTabOrder(minimumChoice, meanChoice);
-    setTabOrder(meanChoice, maximumChoice);
-    setTabOrder(maximumChoice, continueButton);
-    setTabOrder(continueButton, exitButton);
-    setTabOrder(exitButton, dataFolderButton);
+    // Tab order: the matrix choice, "Continue", the link of the introduction, "Exit", the links
+    // at the bottom, then "Data folder...".
+    QWidget* tabOrder[] = {
+        minimumChoice, meanChoice,  maximumChoice, continueButton,         nciLink,
+        exitButton,    makerCredit, makerHomeLink, descriptorSoftwareLink, dataFolderButton};
+    for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i], tabOrder[i + 1]);
     minimumChoice->setFocus();
 }
 

@@ -1,10 +1,12 @@
 // The windows of a run, created in order and wired together.
 #include "ui/viewer.h"
 
+#include "analysis/chosen_set_file.h"
 #include "ui/add_to_set_actions.h"
 #include "ui/chosen_set_window.h"
 #include "ui/correlation_window.h"
 #include "ui/detail_card.h"
+#include "ui/display_text.h"
 #include "ui/heatmap_window.h"
 #include "ui/main_window.h"
 #include "ui/search_combo.h"
@@ -67,16 +69,20 @@ void Viewer::wireChosenSet() {
         set->AddDescriptor(correlation_->descriptorChoice->currentIndex());
     });
     const auto showMap = [this](const std::vector<std::int32_t>& descriptors,
-                                const QString& caption) {
-        heatmap_->ShowMap(correlation_->CurrentFolder(), descriptors, caption);
+                                const QString& caption, const QString& fileName) {
+        heatmap_->ShowMap(correlation_->CurrentFolder(), descriptors, caption, fileName);
     };
     QObject::connect(actions, &AddToSetActions::HeatmapRequested, heatmap_.get(), showMap);
-    QObject::connect(set, &ChosenSetWindow::HeatmapRequested, heatmap_.get(),
-                     [showMap](const std::vector<std::int32_t>& descriptors) {
-                         showMap(descriptors, QStringLiteral("Chosen set, ") +
-                                                  QString::number(descriptors.size()) +
-                                                  QStringLiteral(" descriptors"));
-                     });
+    QObject::connect(
+        set, &ChosenSetWindow::HeatmapRequested, heatmap_.get(),
+        [this, showMap](const std::vector<std::int32_t>& descriptors) {
+            QString fileName = ToDisplay(ChosenSetFileName(correlation_->CurrentFolder()));
+            fileName.replace(fileName.size() - 4, 4, QStringLiteral("-heatmap.png"));
+            showMap(descriptors,
+                    QStringLiteral("Chosen set, ") + QString::number(descriptors.size()) +
+                        QStringLiteral(" descriptors"),
+                    fileName);
+        });
 }
 
 Viewer::~Viewer() = default;

@@ -54,13 +54,20 @@ TEST_F(Datasets, SeveralTablesAndAGroupingColumnGiveTheSameFolder) {
                              "split = files\n", "dataset 1 = alpha\n", "dataset 1 molecules = 40\n",
                              "dataset 2 = beta\n", "dataset 2 molecules = 35\n"})
         EXPECT_NE(about.find(line), std::string::npos) << line << " in " << about;
+    // Where the tables are, for an export of their columns.
+    EXPECT_NE(about.find("tables = alpha.csv, beta.csv\ntable 1 path = " + dir_.file("alpha.csv") +
+                         "\ntable 2 path = " + dir_.file("beta.csv") + "\n"),
+              std::string::npos)
+        << about;
+    EXPECT_EQ(about.find("delimiter = "), std::string::npos) << "detected, not forced";
     const std::string minimum = data("corrmat_min.txt"), maximum = data("corrmat_max.txt");
     EXPECT_NE(minimum, maximum) << "B follows A in one series and runs against it in the other";
 
     // The same rows in one table, the series in a column (and a row without one, left out).
     dir_.write("both.csv", "mol,series,A,B,C,D\n" + rowsOf("alpha", 40, true) + "stray,,1,2,3,4\n" +
                                rowsOf("beta", 35, true));
-    ASSERT_EQ(run({dir_.file("both.csv"), "--dataset-column", "series"}), 0) << err_;
+    ASSERT_EQ(run({dir_.file("both.csv"), "--dataset-column", "series", "--delimiter", "comma"}), 0)
+        << err_;
     EXPECT_NE(err_.find("1 row has no value in the dataset column \"series\" and is left out"),
               std::string::npos)
         << err_;
@@ -68,6 +75,7 @@ TEST_F(Datasets, SeveralTablesAndAGroupingColumnGiveTheSameFolder) {
     EXPECT_EQ(data("corrmat_max.txt"), maximum);
     EXPECT_NE(data("about.txt").find("split = column series\nmin shared = 30\ndataset 1 = alpha\n"),
               std::string::npos);
+    EXPECT_NE(data("about.txt").find("\ndelimiter = comma\n"), std::string::npos);
     EXPECT_NE(data("build-report.tsv").find("series\tidentifier\tnames the datasets"),
               std::string::npos);
 }

@@ -121,6 +121,9 @@ TEST_F(Molecules, SmilesFileGivesEveryDescriptorAndReportsTheSkippedLine) {
          {"\nmolecule file = mols.smi\n", "\nmolecules = 7\n", "\nprogram = RDKit 20",
           "\nskipped molecules = 1\n", "\nvalues not computed = 0\n"})
         EXPECT_NE(about.find(line), std::string::npos) << line << " in " << about;
+    // The kept table, which the viewer exports columns from.
+    EXPECT_NE(about.find("\ntable 1 path = " + path("table.tsv") + "\n"), std::string::npos)
+        << about;
     EXPECT_NE(err_.find("tessaly-build: warning: " + (kFixtures / "mols.smi").string() +
                         ", line 4 (broken): skipped: RDKit cannot read the SMILES \"C1CC(\"\n"),
               std::string::npos)

@@ -94,6 +94,13 @@ class TestCorrelationWindow : public QObject {
         return list->count() > 0 && list->item(list->count() - 1)->text() == "marker";
     }
 
+    // "Chosen set...", which the viewer adds under the descriptor box.
+    QWidget* chosenSetButton() {
+        for (QPushButton* b : window()->findChildren<QPushButton*>())
+            if (b->text() == "C&hosen set...")
+                return b;
+        return nullptr;
+    }
     QList<QListWidget*> lists() {
         return {window()->positiveList, window()->uncorrelatedList, window()->negativeList};
     }
@@ -391,7 +398,7 @@ private slots:
         QCOMPARE(window()->entropyLabel->palette().color(QPalette::WindowText), QColor(0, 0, 128));
         QCOMPARE(window()->descriptorChoice->palette().color(QPalette::Text), QColor(0, 64, 128));
         QCOMPARE(window()->descriptorChoice->maxVisibleItems(), 12);
-        QCOMPARE(window()->backButton->text(), QString("Back"));
+        QCOMPARE(window()->backButton->text(), QString("&Back"));
         for (QListWidget* list : lists()) {
             // The hint comes first; the count follows on a line of its own.
             QCOMPARE(list->toolTip().section('\n', 0, 0),
@@ -400,10 +407,12 @@ private slots:
         }
 
         QCOMPARE(window()->focusWidget(), window()->backButton);
+        // The search field and the button under the descriptor box follow it.
         const QList<QWidget*> tabOrder{
-            window()->backButton,         window()->positiveList,     window()->uncorrelatedList,
-            window()->negativeList,       window()->descriptorChoice, window()->positiveChoice,
-            window()->uncorrelatedChoice, window()->negativeChoice,   window()->entropyChoice};
+            window()->backButton,     window()->positiveList,     window()->uncorrelatedList,
+            window()->negativeList,   window()->descriptorChoice, window()->descriptorFinder,
+            chosenSetButton(),        window()->positiveChoice,   window()->uncorrelatedChoice,
+            window()->negativeChoice, window()->entropyChoice};
         QList<QWidget*> chain;
         for (QWidget* w = window()->backButton; chain.size() < tabOrder.size();
              w = w->nextInFocusChain())

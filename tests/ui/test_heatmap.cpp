@@ -5,12 +5,15 @@
 #include "ui/heatmap_view.h"
 #include "ui/heatmap_window.h"
 #include "ui/result_list.h"
+#include "ui/search_combo.h"
 #include "viewer_fixture.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -53,6 +56,28 @@ private slots:
         heatmap()->hide();
     }
 
+    // Every button of every window has a mnemonic, none taken twice in one window.
+    void everyButtonHasAMnemonicOfItsOwn() {
+        showSet({A, D});
+        Viewer& v = *run_.viewer;
+        for (QWidget* window : std::initializer_list<QWidget*>{&v.Main(), &v.Correlation(),
+                                                               &v.chosenSetWindow(), heatmap()}) {
+            QStringList keys;
+            for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+                // The search field's clear button is a part of the field, not a button.
+                if (b->window() != window || qobject_cast<QLineEdit*>(b->parentWidget()))
+                    continue;
+                const QString key = QKeySequence::mnemonic(b->text()).toString();
+                const QString where = window->metaObject()->className() + QString(": ") +
+                                      b->metaObject()->className() + " " + b->text();
+                QVERIFY2(!key.isEmpty(), qPrintable(where));
+                QVERIFY2(!keys.contains(key), qPrintable(where));
+                keys << key;
+            }
+            QVERIFY(!keys.isEmpty());
+        }
+    }
+
     void theChosenSetIsOrderedByClusteringAndShowsEachPairOnHover() {
         showSet({A, D, F, B, E});
         QCOMPARE(view()->Symbols(), (QStringList{"A", "B", "D", "E", "F"}));
@@ -90,6 +115,7 @@ private slots:
         QVERIFY(!QFile::exists(file));
         QTest::mouseClick(heatmap()->exportButton, Qt::LeftButton);
         QCOMPARE(run_.prompts.fileTitles, (QStringList{"Export heatmap", "Export heatmap"}));
+        QCOMPARE(run_.prompts.saveSuggestions.first(), QString("data-chosen-set-heatmap.png"));
         QImage saved;
         QVERIFY(saved.load(file, "PNG"));
         QCOMPARE(saved.size(), view()->sizeHint());
@@ -136,6 +162,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(heatmap()));
         QCOMPARE(view()->Map().Size(), list->count() + 1);
         QVERIFY(view()->Symbols().contains("A"));
+        // Its picture is offered under the list's name.
+        QTest::mouseClick(heatmap()->exportButton, Qt::LeftButton);
+        QCOMPARE(run_.prompts.saveSuggestions,
+                 QStringList{correlation()->descriptorChoice->currentText() +
+                             "-uncorrelated-heatmap.png"});
     }
 };
 

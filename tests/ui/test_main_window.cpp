@@ -161,8 +161,15 @@ private slots:
         QVERIFY(main()->meanChoice->toolTip().isEmpty() &&
                 main()->maximumChoice->toolTip().isEmpty());
         QCOMPARE(main()->matrixGroup->title(), QString(" Select the correlation matrix "));
-        QCOMPARE(main()->continueButton->text(), QString("Continue"));
-        QCOMPARE(main()->exitButton->text(), QString("Exit"));
+        // The captions as drawn, each with its mnemonic.
+        QCOMPARE(main()->continueButton->text(), QString("&Continue"));
+        QCOMPARE(main()->exitButton->text(), QString("E&xit"));
+        QCOMPARE(main()->minimumChoice->text(),
+                 QString("Correlation matrix with &minimum correlation values"));
+        QCOMPARE(main()->meanChoice->text(),
+                 QString("Correlation matrix with m&ean correlation values"));
+        QCOMPARE(main()->maximumChoice->text(),
+                 QString("Correlation matrix with m&aximum correlation values"));
     }
 
     void layoutAndFonts() {
@@ -218,7 +225,7 @@ private slots:
         QCOMPARE(main()->leftPicture->pixmap().height(),
                  60); // 78 x 84 scaled to fit, proportions kept
         QVERIFY(main()->leftPicture->pixmap().width() <= 56);
-        QCOMPARE(main()->dataFolderButton->text(), QString("Data folder..."));
+        QCOMPARE(main()->dataFolderButton->text(), QString("&Data folder..."));
     }
 
     // Inside its frame, away from the buttons' texts, the matrix group box is white.
@@ -230,18 +237,36 @@ private slots:
             QCOMPARE(inside.pixelColor(p), QColor(Qt::white));
     }
 
+    // Tab goes through the matrix choice, "Continue", the introduction's link, "Exit", the links
+    // at the bottom and "Data folder...", and Return or Space on a link clicks it.
     void tabOrderAndRadioGroup() {
+        for (const char* matrix : {"corrmat_min.txt", "corrmat_mean.txt", "corrmat_max.txt"})
+            writeData(3, matrix);
+        exe->write("data/about.txt", "link = https://example.org/molecules\n");
+        main()->hide();
+        main()->show();
         QApplication::setActiveWindow(main());
         QVERIFY(QTest::qWaitForWindowActive(main()));
         main()->minimumChoice->setFocus();
-        QTest::keyClick(main(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(main()->continueButton));
-        QTest::keyClick(main(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(main()->exitButton));
-        QTest::keyClick(main(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(main()->dataFolderButton));
-        QTest::keyClick(main(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(main()->minimumChoice));
+        const QList<QWidget*> order{main()->continueButton,   main()->nciLink,
+                                    main()->exitButton,       main()->makerCredit,
+                                    main()->makerHomeLink,    main()->descriptorSoftwareLink,
+                                    main()->dataFolderButton, main()->minimumChoice};
+        for (QWidget* next : order) {
+            QTest::keyClick(main(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+
+        PageRecorder browser;
+        QDesktopServices::setUrlHandler("https", &browser, "open");
+        main()->nciLink->setFocus();
+        QTest::keyClick(main()->nciLink, Qt::Key_Return);
+        QDesktopServices::unsetUrlHandler("https");
+        QCOMPARE(browser.opened, QList<QUrl>{QUrl("https://example.org/molecules")});
+        main()->makerCredit->setFocus();
+        QTest::keyClick(main()->makerCredit, Qt::Key_Space);
+        QCOMPARE(answers->abouts.value(0), QString("About Tessaly"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(main()->makerCredit));
 
         main()->maximumChoice->click();
         QVERIFY(main()->maximumChoice->isChecked() && !main()->minimumChoice->isChecked());

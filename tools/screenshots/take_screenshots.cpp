@@ -15,10 +15,12 @@
 
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QEventLoop>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -80,10 +82,14 @@ int main(int argc, char** argv) {
     emit lists.descriptorChoice->activated(molWt);
 
     ChosenSetWindow& set = viewer.chosenSetWindow();
-    set.findChild<QDoubleSpinBox*>(QStringLiteral("minEntropy"))->setValue(0.8);
+    set.findChild<QDoubleSpinBox*>(QStringLiteral("minEntropy"))->setValue(0.6);
     set.findChild<QDoubleSpinBox*>(QStringLiteral("markThreshold"))->setValue(0.8);
     set.ProposeSet();
     set.show();
+    // The line that says what "Propose..." would keep waits for a pause in the changes.
+    QEventLoop pause;
+    QTimer::singleShot(400, &pause, &QEventLoop::quit);
+    pause.exec();
     settle();
     emit set.findChild<QPushButton*>(QStringLiteral("heatmap"))->clicked();
     settle();

@@ -1,5 +1,5 @@
 // Telling a table's separator, decimal mark and cell kinds from its first lines.
-#include "builder/table_format.h"
+#include "data/table_format.h"
 
 #include "data/errors.h"
 
