@@ -3,7 +3,7 @@
 #include "builder/build_command.h"
 #include "builder/data_builder.h"
 #include "builder/memory_rows.h"
-#include "builder/table_format.h"
+#include "data/table_format.h"
 #include "data/errors.h"
 #include "support/temp_dir.h"
 
