@@ -1,6 +1,8 @@
 // The closest symbols to one that is not in the descriptor list.
 #include "analysis/symbol_suggestions.h"
 
+#include "data/folder_layout.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -74,6 +76,11 @@ std::string DidYouMean(const DataFolder& data, std::string_view wanted) {
     if (!suggestions.empty())
         text += "?";
     return text;
+}
+
+std::string NoSuchSymbolText(const DataFolder& data, std::string_view wanted) {
+    return "no descriptor with the symbol \"" + std::string(wanted) + "\" in " + data.folder +
+           kDescriptorListFile + DidYouMean(data, wanted);
 }
 
 } // namespace tessaly

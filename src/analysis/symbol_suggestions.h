@@ -22,4 +22,7 @@ std::vector<std::string> SuggestSymbols(const DataFolder& data, std::string_view
 // there are none.
 std::string DidYouMean(const DataFolder& data, std::string_view wanted);
 
+// "no descriptor with the symbol "x" in FOLDER/properties.txt", then DidYouMean's line.
+std::string NoSuchSymbolText(const DataFolder& data, std::string_view wanted);
+
 } // namespace tessaly

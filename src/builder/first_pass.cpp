@@ -171,10 +171,9 @@ void RefuseOddCells(const RowSource& source, const FirstPass& pass,
             first = &odd;
     }
     if (first != nullptr)
-        throw TessalyError(source.InputName(first->first) + ", line " +
-                           std::to_string(first->second.line) + ", column " +
-                           std::to_string(first->second.column + 2) + ": \"" + first->second.quote +
-                           "\" is not a number");
+        throw TessalyError(
+            source.CellPlace(first->first, first->second.line, first->second.column) + ": \"" +
+            first->second.quote + "\" is not a number");
 }
 
 std::vector<std::size_t> ScreenColumns(const std::vector<std::string>& symbols,

@@ -1,6 +1,6 @@
 // What a build reads: rows of descriptor values, each in a dataset, from whatever holds them
-// (tables today; molecule files through the tables computed from them; later shards and tables
-// in memory). A build makes two passes, so a source can start over.
+// (tables today; molecule files through the tables computed from them; tables in memory;
+// later shards). A build makes two passes, so a source can start over.
 #pragma once
 
 #include "builder/table_reader.h"
@@ -32,6 +32,12 @@ public:
     // Where input i starts ("t.tsv, line 1") and where its last row read is, for messages.
     virtual std::string HeaderPlace(std::size_t input) const = 0;
     virtual std::string EndPlace(std::size_t input) const = 0;
+    // Where a cell is, for messages: by default line (from 1) and column (the molecule column
+    // is 1, the first symbol 2) of the input's text.
+    virtual std::string CellPlace(std::size_t input, std::size_t line, std::size_t column) const {
+        return InputName(input) + ", line " + std::to_string(line) + ", column " +
+               std::to_string(column + 2);
+    }
     virtual std::size_t InputCount() const = 0;
     virtual std::string InputName(std::size_t input) const = 0;
     // The datasets' names in order of their numbers: those met so far, all after a whole pass.

@@ -1,5 +1,6 @@
 #include "analysis/pair_statistics.h"
 #include "analysis/proposal.h"
+#include "analysis/proposal_output.h"
 #include "analysis/proposal_test.h"
 #include "data/data_folder_loader.h"
 #include "data/numbers.h"
@@ -59,6 +60,18 @@ TEST_F(ProposalRule, WorstCaseShowsEveryStep) {
     // The entropy used for the worst case is the smallest of the three.
     EXPECT_EQ(proposal.rows[4].entropy, ReadSingle("0.7"));
     EXPECT_EQ(proposal.rows[6].entropy, ReadSingle("0.35"));
+}
+
+TEST_F(ProposalRule, ReasonsNameTheFiguresTheRuleUsed) {
+    const ProposalSettings worst = settings(RedundancyMatrix::Worst);
+    const Proposal proposal = Propose(data, worst);
+    std::vector<std::string> reasons;
+    for (const ProposalRow& row : proposal.rows)
+        reasons.push_back(ProposalReason(data, row, worst));
+    EXPECT_EQ(reasons[0], "pinned: kept whatever its entropy and correlations");
+    EXPECT_EQ(reasons[2], "redundancy below 0.9000 with every descriptor kept before it");
+    EXPECT_EQ(reasons[4], "redundancy 0.9000 with Q, kept before it, not below 0.9000");
+    EXPECT_EQ(reasons[7], "entropy 0.3400 below the minimum 0.3500");
 }
 
 TEST_F(ProposalRule, OneMatrixUsesItsOwnEntropyAndBothDirections) {
