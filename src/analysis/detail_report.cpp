@@ -2,6 +2,7 @@
 #include "analysis/detail_report.h"
 
 #include "analysis/pair_statistics.h"
+#include "analysis/relevance_caption.h"
 #include "data/numbers.h"
 
 #include <cstddef>
@@ -22,6 +23,7 @@ std::optional<DetailReport> ComposeReport(const DataFolder& data, const ResultLi
             FormatNumber(data.Correlation(list.chosen, d)),
         {},
     };
+    report.relevanceLine = RelevanceCaption(data, d);
     if (HasAllMatrices(data)) {
         const auto at = [&](MatrixKind kind) {
             return data.Matrix(kind)(static_cast<std::size_t>(list.chosen),

@@ -18,6 +18,9 @@ struct DetailReport {
     // "min %.3f  mean %.3f  max %.3f  spread %.3f" of the same entry in the three matrices;
     // empty unless all three are loaded.
     std::string pairLine;
+    // The listed descriptor's r with the activity per dataset (RelevanceCaption); empty
+    // without an activity.
+    std::string relevanceLine{};
 };
 
 // The report on the descriptor shown in row of list, against the list's chosen descriptor; the

@@ -21,6 +21,7 @@ public:
     CardFrame* frame = nullptr;
     // Under the correlation, only with all three matrices: the card grows to hold it.
     ClickLabel* pairLine = nullptr;
+    ClickLabel* relevanceLine = nullptr; // with an activity only
     ClickLabel* entropyLine = nullptr;
     ClickLabel* nameLine = nullptr;
     ClickLabel* correlationLine = nullptr;
