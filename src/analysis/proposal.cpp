@@ -139,6 +139,16 @@ private:
 
 } // namespace
 
+bool RankByRelevance(const DataFolder& data, ProposalSettings& settings) {
+    if (!data.relevance)
+        return false;
+    settings.rank = ProposalRank::Relevance;
+    settings.relevance.clear();
+    for (std::size_t d = 0; d < data.descriptors.size(); ++d)
+        settings.relevance.push_back(data.relevance->Stable(d));
+    return true;
+}
+
 std::vector<std::int32_t> Proposal::Chosen() const {
     std::vector<std::int32_t> chosen;
     for (const ProposalRow& row : rows)

@@ -64,4 +64,8 @@ struct Proposal {
 // The data must hold the matrices the choice reads (minimum and maximum for the worst case).
 Proposal Propose(const DataFolder& data, const ProposalSettings& settings);
 
+// Ranks settings' candidates by the stable relevance of data's activity; false (settings
+// unchanged) for a folder without one.
+bool RankByRelevance(const DataFolder& data, ProposalSettings& settings);
+
 } // namespace tessaly
