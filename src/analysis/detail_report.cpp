@@ -4,6 +4,7 @@
 #include "analysis/captions.h"
 #include "analysis/evidence_report.h"
 #include "analysis/pair_statistics.h"
+#include "analysis/relevance_caption.h"
 #include "data/numbers.h"
 
 #include <cstddef>
@@ -28,6 +29,7 @@ std::optional<DetailReport> ComposeReport(const DataFolder& data, const ResultLi
         list.chosen,
         d,
     };
+    report.relevanceLine = RelevanceCaption(data, d);
     if (HasAllMatrices(data)) {
         const auto at = [&](MatrixKind kind) {
             return data.Matrix(kind)(static_cast<std::size_t>(list.chosen),

@@ -26,6 +26,9 @@ struct DetailReport {
     // The pair reported on: the list's chosen descriptor and the line's.
     std::int32_t chosen = -1;
     std::int32_t descriptor = -1;
+    // The listed descriptor's r with the activity per dataset (RelevanceCaption); empty
+    // without an activity.
+    std::string relevanceLine{};
 };
 
 class EvidenceFile;

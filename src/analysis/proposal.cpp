@@ -139,6 +139,16 @@ private:
 
 } // namespace
 
+bool RankByRelevance(const DataFolder& data, ProposalSettings& settings) {
+    if (!data.relevance)
+        return false;
+    settings.rank = ProposalRank::Relevance;
+    settings.relevance.clear();
+    for (std::size_t d = 0; d < data.descriptors.size(); ++d)
+        settings.relevance.push_back(data.relevance->Stable(d));
+    return true;
+}
+
 std::vector<std::int32_t> Proposal::Chosen() const {
     std::vector<std::int32_t> chosen;
     for (const ProposalRow& row : rows)
@@ -172,32 +182,62 @@ Proposal Propose(const DataFolder& data, const ProposalSettings& settings) {
         proposal.rows.push_back({ProposalStatus::Pinned, d, entropy[i], -1, 0.0f});
     }
 
-    std::vector<std::int32_t> candidates;
-    std::vector<std::int32_t> lowEntropy;
+    const bool byRelevance = settings.rank == ProposalRank::Relevance;
+    if (byRelevance && settings.relevance.size() != count)
+        throw std::invalid_argument("the proposal by relevance needs every descriptor's relevance");
+    const auto relevanceOf = [&](std::int32_t d) {
+        return byRelevance ? settings.relevance[static_cast<std::size_t>(d)] : 0.0f;
+    };
+    for (ProposalRow& row : proposal.rows)
+        row.relevance = relevanceOf(row.descriptor);
+
+    std::vector<std::int32_t> candidates, lowEntropy, lowRelevance;
     for (std::size_t i = 0; i < count; ++i) {
         if (pinned[i])
             continue;
-        (entropy[i] >= settings.minEntropy ? candidates : lowEntropy)
-            .push_back(static_cast<std::int32_t>(i));
+        const auto d = static_cast<std::int32_t>(i);
+        if (entropy[i] < settings.minEntropy)
+            lowEntropy.push_back(d);
+        else if (byRelevance && !(relevanceOf(d) >= settings.minRelevance))
+            lowRelevance.push_back(d);
+        else
+            candidates.push_back(d);
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [&](std::int32_t a, std::int32_t b) {
-        return entropy[static_cast<std::size_t>(a)] > entropy[static_cast<std::size_t>(b)];
-    });
+    if (byRelevance) {
+        std::vector<float> leastEntropy(count);
+        for (std::size_t d = 0; d < count; ++d)
+            leastEntropy[d] = RedundancyEntropy(data.descriptors[d], RedundancyMatrix::Worst);
+        std::stable_sort(candidates.begin(), candidates.end(), [&](std::int32_t a, std::int32_t b) {
+            const float ra = relevanceOf(a), rb = relevanceOf(b);
+            if (ra != rb)
+                return ra > rb;
+            return leastEntropy[static_cast<std::size_t>(a)] >
+                   leastEntropy[static_cast<std::size_t>(b)];
+        });
+    } else {
+        std::stable_sort(candidates.begin(), candidates.end(), [&](std::int32_t a, std::int32_t b) {
+            return entropy[static_cast<std::size_t>(a)] > entropy[static_cast<std::size_t>(b)];
+        });
+    }
 
     for (std::int32_t d : candidates) {
         const float e = entropy[static_cast<std::size_t>(d)];
         const auto [highest, position] = kept.Highest(d);
         if (kept.Members().empty() || highest < settings.maxRedundancy) {
             kept.Keep(d);
-            proposal.rows.push_back({ProposalStatus::Kept, d, e, -1, 0.0f});
+            proposal.rows.push_back({ProposalStatus::Kept, d, e, -1, 0.0f, relevanceOf(d)});
         } else {
             const std::int32_t partner = kept.Members()[static_cast<std::size_t>(position)];
-            proposal.rows.push_back({ProposalStatus::Dropped, d, e, partner, highest});
+            proposal.rows.push_back(
+                {ProposalStatus::Dropped, d, e, partner, highest, relevanceOf(d)});
         }
     }
     for (std::int32_t d : lowEntropy)
-        proposal.rows.push_back(
-            {ProposalStatus::LowEntropy, d, entropy[static_cast<std::size_t>(d)], -1, 0.0f});
+        proposal.rows.push_back({ProposalStatus::LowEntropy, d,
+                                 entropy[static_cast<std::size_t>(d)], -1, 0.0f, relevanceOf(d)});
+    for (std::int32_t d : lowRelevance)
+        proposal.rows.push_back({ProposalStatus::LowRelevance, d,
+                                 entropy[static_cast<std::size_t>(d)], -1, 0.0f, relevanceOf(d)});
     return proposal;
 }
 

@@ -188,6 +188,8 @@ std::vector<std::size_t> ScreenColumns(const std::vector<std::string>& symbols,
         }
         for (const auto& tally : pass.tallies)
             report[c].values.push_back(tally[c].range.present);
+        if (report[c].status == kActivityStatus)
+            continue;
         const std::string reason = screeningReason(pass, datasets, c, minShared);
         report[c].status = reason.empty() ? "kept" : "dropped";
         report[c].reason = reason;

@@ -72,6 +72,10 @@ private:
     bool atEnd_ = false, skipLineFeed_ = false, first_ = true;
 };
 
+// The value of an SD record's data item "> <name>" (any further text on that line aside): its
+// first line, blanks around it trimmed; empty when the record has no such item.
+std::string SdProperty(std::string_view record, std::string_view name);
+
 // Heavy atoms (all but hydrogens) as a SMILES writes them, counted from its text.
 std::size_t SmilesHeavyAtoms(std::string_view smiles);
 

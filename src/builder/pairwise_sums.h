@@ -113,7 +113,9 @@ struct PairSummary {
         return matrix[i * size + j];
     }
 };
-PairSummary SummarizePairs(const std::vector<DatasetSums>& datasets, std::size_t minShared = 3);
+// Over the first `count` descriptors of the sums (all of them by default).
+PairSummary SummarizePairs(const std::vector<DatasetSums>& datasets, std::size_t minShared = 3,
+                           std::size_t count = static_cast<std::size_t>(-1));
 
 // Adds one batch of rows to each dataset (rows[d] to datasets[d]), shaping and multiplying on
 // all worker threads.

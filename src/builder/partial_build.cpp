@@ -656,7 +656,7 @@ void mergeSums(const std::vector<std::string>& parts, const BuildOptions& given,
                  AboutText(aboutLines(options, source, result, size)),
                  BuildReportText(report, result.datasets),
                  EvidenceBytes(result.datasets, pass, kept, second, options)},
-                size, progress);
+                std::nullopt, size, progress);
 }
 
 } // namespace

@@ -353,6 +353,7 @@ bool TableReader::Next(TableChunk& chunk) {
     chunk.values.resize(std::max<std::size_t>(chunk.rows * columns, 1));
     chunk.odd.clear();
     chunk.texts.assign(options_.textColumn < columns ? chunk.rows : 0, std::string());
+    chunk.names.assign(options_.moleculeNames ? chunk.rows : 0, std::string());
     chunk.marks = {};
     rowsRead_ += lines.size();
     lastLine_ = lines.back().number;
@@ -366,14 +367,15 @@ bool TableReader::Next(TableChunk& chunk) {
         const std::size_t last = std::min(lines.size(), first + kBlockRows);
         for (std::size_t r = first; r < last && tally.error.line == 0; ++r)
             parseRow(lines[r], chunk.values.data() + r * columns,
-                     chunk.texts.empty() ? nullptr : &chunk.texts[r], tally);
+                     chunk.texts.empty() ? nullptr : &chunk.texts[r],
+                     chunk.names.empty() ? nullptr : &chunk.names[r], tally);
     });
     mergeTallies(tallies, chunk);
     return true;
 }
 
 // Reads one row's fields into out; the first fault ends the block's work.
-void TableReader::parseRow(const Line& line, double* out, std::string* text,
+void TableReader::parseRow(const Line& line, double* out, std::string* text, std::string* name,
                            BlockTally& tally) const {
     const std::size_t columns = symbols_.size();
     const char delimiter = rules_.format.delimiter;
@@ -383,7 +385,10 @@ void TableReader::parseRow(const Line& line, double* out, std::string* text,
     const char* end = line.end;
     const char* p = line.begin;
     trimSpaceRuns(p, end, delimiter);
+    const char* molecule = p;
     p = FieldEnd(p, end, delimiter); // the molecule field
+    if (name)
+        *name = FieldText(molecule, p, delimiter);
     for (std::size_t j = 0; j < columns; ++j) {
         if (p == end) {
             tally.error = {line.number,

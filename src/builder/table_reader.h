@@ -23,6 +23,7 @@ struct TableReadOptions {
     // names; npos: none.
     std::size_t textColumn = static_cast<std::size_t>(-1);
     std::optional<bool> decimalComma; // the decimal mark, when the whole table was seen
+    bool moleculeNames = false;       // keep each row's molecule field as text
 };
 
 // A cell that is text or infinite, where it is: the first of its kind in its column.
@@ -39,6 +40,7 @@ struct TableChunk {
     BigVector values;               // rows x columns, row by row; KindOf tells what each cell held
     std::vector<OddCell> odd;       // the first text and infinite cell per column, earliest first
     std::vector<std::string> texts; // per row: the text of the options' textColumn, if any
+    std::vector<std::string> names; // per row: the molecule field, with options.moleculeNames
     NumberMarks marks;              // what the chunk's cells tell of the decimal mark
 };
 
@@ -84,7 +86,8 @@ private:
     struct BlockTally;
     void open();
     bool fill(std::vector<Line>& lines);
-    void parseRow(const Line& line, double* out, std::string* text, BlockTally& tally) const;
+    void parseRow(const Line& line, double* out, std::string* text, std::string* name,
+                  BlockTally& tally) const;
     void mergeTallies(const std::vector<BlockTally>& tallies, TableChunk& chunk) const;
     void readHeader();
 

@@ -16,6 +16,8 @@ inline constexpr const char* kBuildReportFile = "build-report.tsv";
 inline constexpr const char* kSkippedMoleculesFile = "skipped-molecules.tsv";
 // What supports each number, per dataset (docs/evidence-format.md).
 inline constexpr const char* kEvidenceFile = "evidence.bin";
+// Written by a build with an activity: each descriptor's correlation with it, per dataset.
+inline constexpr const char* kRelevanceFile = "relevance.tsv";
 
 // "corrmat_min.txt", "corrmat_mean.txt" or "corrmat_max.txt".
 const char* MatrixFileName(MatrixKind kind);

@@ -2,6 +2,7 @@
 #include "ui/chosen_set_model.h"
 
 #include "analysis/pair_statistics.h"
+#include "analysis/relevance_caption.h"
 #include "data/numbers.h"
 #include "ui/display_text.h"
 
@@ -246,6 +247,9 @@ QVariant ChosenSetModel::data(const QModelIndex& index, int role) const {
             tip += QStringLiteral("\nAt or above the threshold");
         if (member.pinned)
             tip += QStringLiteral("\nPinned: kept by \"Propose...\"");
+        if (const std::string stable = StableRelevanceCaption(*data_, member.descriptor);
+            !stable.empty())
+            tip += QLatin1Char('\n') + ToDisplay(stable);
         return tip;
     }
     default:

@@ -28,6 +28,7 @@ public:
     CardFrame* frame = nullptr;
     // Under the correlation, only with all three matrices: the card grows to hold it.
     ClickLabel* pairLine = nullptr;
+    ClickLabel* relevanceLine = nullptr; // with an activity only
     ClickLabel* entropyLine = nullptr;
     ClickLabel* nameLine = nullptr;
     ClickLabel* correlationLine = nullptr;
@@ -60,7 +61,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void layOutEvidence(bool pair, int lines);
+    void layOutEvidence(int top, int lines);
 
     std::int32_t chosen_ = -1, descriptor_ = -1;
 };

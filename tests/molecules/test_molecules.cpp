@@ -189,7 +189,7 @@ TEST_F(Molecules, FragmentTableFollowsRdbase) {
     setenv("RDBASE", path("nowhere").c_str(), 1);
     std::vector<std::string> lines;
     const MoleculeTable without =
-        WriteMoleculeTable((kFixtures / "mols.smi").string(), path("t2.tsv"), kDefaultMaxAtoms,
+        WriteMoleculeTable((kFixtures / "mols.smi").string(), path("t2.tsv"), kDefaultMaxAtoms, {},
                            [&](ProgressKind kind, const std::string& line) {
                                EXPECT_EQ(kind, ProgressKind::Warning);
                                lines.push_back(line);
