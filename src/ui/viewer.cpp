@@ -104,7 +104,8 @@ void Viewer::wireChosenSet() {
             fileName.replace(fileName.size() - 4, 4, QStringLiteral("-heatmap.png"));
             showMap(descriptors,
                     QStringLiteral("Chosen set, ") + QString::number(descriptors.size()) +
-                        QStringLiteral(" descriptors"),
+                        (descriptors.size() == 1 ? QStringLiteral(" descriptor")
+                                                 : QStringLiteral(" descriptors")),
                     fileName);
         });
 }
