@@ -140,21 +140,25 @@ class Folder:
         return Pair(a, b, found["min"], found["mean"], found["max"], found["worst"],
                     found["spread"], {a: tuple(first), b: tuple(second)}, datasets)
 
-    def propose(self, max_r, min_entropy=0.0, matrix="worst", keep=(), rank="entropy"):
+    def propose(self, max_r, min_entropy=0.0, matrix="worst", keep=(), rank="entropy",
+                min_relevance=None):
         """A set of descriptors that stay apart, as tessaly-query --propose --format tsv gives
         it: one row per descriptor with status (pinned, kept, dropped, low-entropy), symbol,
         entropy, partner and redundancy (dropped rows only), and the reason in words. The
         pinned descriptors (keep) come first; the others are candidates when their entropy is at
         least min_entropy and are taken by entropy, highest first; a candidate is kept when its
         redundancy with every descriptor kept so far is below max_r. The chosen set is
-        frame[frame.status.isin(["pinned", "kept"])].symbol."""
-        if rank != "entropy":
-            raise NotImplementedError(
-                f'rank="{rank}" is not supported yet: candidates are ranked by entropy')
+        frame[frame.status.isin(["pinned", "kept"])].symbol.
+
+        With rank="relevance" (a folder built with an activity) the candidates are taken by
+        stable relevance instead, as tessaly-query --rank relevance takes them; min_relevance
+        leaves those below it out (status low-relevance), and the frame adds a relevance
+        column."""
         if isinstance(keep, str):
             keep = [keep]
-        found = self._folder.propose(_threshold_text(max_r), _threshold_text(min_entropy),
-                                     matrix, list(keep))
+        found = self._folder.propose(
+            _threshold_text(max_r), _threshold_text(min_entropy), matrix, list(keep), rank,
+            "" if min_relevance is None else _threshold_text(min_relevance))
         for line in found["warnings"].splitlines():
             warnings.warn(line.removeprefix("warning: "), stacklevel=2)
         frame = pd.DataFrame(found["columns"])
@@ -313,6 +317,19 @@ def _built_folder(path, temporary, run):
     return folder
 
 
+def _with_activity(frame, values):
+    """The frame with the activity given as values (a Series aligned by the frame's index, or a
+    sequence in its row order) as a column of its own, and that column's name."""
+    if isinstance(values, pd.Series):
+        values = values.reindex(frame.index)
+    name = getattr(values, "name", None)
+    if not isinstance(name, str) or not name or name in frame.columns:
+        name = "activity"
+        while name in frame.columns:
+            name = "_" + name
+    return frame.assign(**{name: np.asarray(values, dtype=float)}), name
+
+
 def build(df, path=None, datasets=None, activity=None, *, columns=None, **options):
     """Builds a data folder from a descriptor table in memory and opens it.
 
@@ -326,18 +343,24 @@ def build(df, path=None, datasets=None, activity=None, *, columns=None, **option
     The options are tessaly-build's: splits, split ("roundrobin" or "random"), seed, bins,
     min_shared, names (a file or a dict of full names), id_columns, missing, method
     ("pearson" or "spearman"), source_program, strict. Text columns are skipped as
-    identifiers; None, NaN and the usual spellings of missing values are missing. Bad options
+    identifiers; None, NaN and the usual spellings of missing values are missing. activity
+    names the column being modelled (tessaly-build --activity), or gives its values (a Series
+    aligned by the index, or one value per row): it is no descriptor, and the
+    folder keeps every descriptor's correlation with it per dataset for propose(rank=
+    "relevance"). Bad options
     raise ValueError, bad data tessaly.Error, each with tessaly-build's text, naming the
     frame's row and column where the program names a line and a field; warnings are
     BuildWarnings.
     """
-    if activity is not None:
-        raise NotImplementedError("activity is not supported yet")
     frames = df if isinstance(df, (list, tuple)) else [df]
     if not frames:
         raise ValueError("build() needs a frame")
     frames = [_frame_of(f, columns) for f in frames]
     several = len(frames) > 1
+    if activity is not None and not isinstance(activity, str):
+        if several:
+            raise TypeError("with several frames, activity names a column of each frame")
+        frames[0], activity = _with_activity(frames[0], activity)
     grouping = datasets if isinstance(datasets, str) else None
     if several:
         names = list(datasets) if datasets is not None else []
@@ -352,6 +375,8 @@ def build(df, path=None, datasets=None, activity=None, *, columns=None, **option
         raise TypeError("datasets names a column of the frame, or the datasets of a list of "
                         "frames")
     arguments, full_names = _arguments("build", options, _BUILD_OPTIONS)
+    if activity is not None:
+        arguments.append("--activity=" + str(activity))
     out, temporary = _target(path)
     parts, dataset_names = [], []
     if several:

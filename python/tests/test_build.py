@@ -138,7 +138,9 @@ def test_wrong_builds_have_the_programs_texts(frame, tmp_path):
         (frame.iloc[:1], {}, ValueError, "single row"),
         (frame.iloc[:0], {}, ValueError, "no rows"),
         (frame, {"frobnicate": 1}, TypeError, "unexpected keyword argument 'frobnicate'"),
-        (frame, {"activity": frame["MolWt"]}, NotImplementedError, "not supported yet"),
+        (frame, {"activity": "pIC50"}, tessaly.Error, '--activity names "pIC50", which is no '
+         'column'),
+        ([frame, frame], {"activity": frame["MolWt"]}, TypeError, "names a column of each"),
     ]
     for table, options, kind, text in cases:
         with pytest.raises(kind) as raised:

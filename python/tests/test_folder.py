@@ -9,7 +9,7 @@ import pandas as pd
 import pytest
 
 import tessaly
-from conftest import run_tool
+from conftest import run_tool, write_table
 
 SAMPLE = Path(__file__).resolve().parents[2] / "sample" / "nci"
 
@@ -148,7 +148,10 @@ def test_wrong_questions_have_the_tools_texts(folder, built):
     cases = [
         (lambda: folder.matrix("worst"), ValueError, 'must be min, mean or max, not "worst"'),
         (lambda: folder.lists("MolWt", positive="high"), ValueError, "positive: "),
-        (lambda: folder.propose(0.9, rank="activity"), NotImplementedError, "not supported"),
+        (lambda: folder.propose(0.9, rank="activity"), ValueError,
+         'rank must be entropy or relevance, not "activity"'),
+        (lambda: folder.propose(0.9, rank="relevance"), ValueError, "built without an activity"),
+        (lambda: folder.propose(0.9, min_relevance=0.1), ValueError, "needs --rank relevance"),
         (lambda: tessaly.open(built[1] / "none"), tessaly.Error, "is missing"),
     ]
     for call, kind, text in cases:
@@ -174,3 +177,22 @@ def test_threads_share_a_folder(built):
     with ThreadPoolExecutor(4) as pool:
         answers = [pool.submit(ask) for ask in asks * 3]
     assert len({str(a.result(timeout=60)) for a in answers}) == 4
+
+
+def test_propose_by_relevance_is_the_tsv_of_tessaly_query(frame, tmp_path):
+    with_activity = frame.assign(Activity=frame["MolWt"] / 50 + frame["TPSA"] / 20)
+    table = write_table(with_activity, tmp_path / "table.tsv")
+    run_tool("tessaly-build", table, "--activity", "Activity", "--min-shared", "10", "--out",
+             tmp_path / "cli", "--quiet")
+    folder = tessaly.build(with_activity, tmp_path / "python", activity="Activity", min_shared=10)
+    assert (tmp_path / "python" / "relevance.tsv").read_bytes() == \
+        (tmp_path / "cli" / "relevance.tsv").read_bytes()
+    proposal = folder.propose(0.9, rank="relevance", min_relevance=0.05)
+    expected = tsv(run_tool("tessaly-query", "--data", tmp_path / "cli", "--propose", "--max-r",
+                            "0.9", "--rank", "relevance", "--min-relevance", "0.05", "--format",
+                            "tsv").stdout)
+    assert list(proposal["symbol"]) == list(expected["symbol"])
+    assert list(proposal["status"]) == list(expected["status"])
+    assert plain(proposal["relevance"]) == list(expected["relevance"])
+    assert "Activity" not in folder.symbols
+    assert proposal["symbol"].iloc[0] != "Noise"
