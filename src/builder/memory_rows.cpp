@@ -191,20 +191,7 @@ void MemoryRows::fill(const MemoryTable& table, std::size_t first, std::size_t r
 }
 
 void MemoryRows::CheckFilled(const std::vector<std::size_t>& rows) const {
-    std::size_t total = 0;
-    for (const std::size_t n : rows)
-        total += n;
-    if (rule_.kind == DatasetRule::Kind::Slices && total < rule_.slices)
-        throw TessalyError(EndPlace(0) + ": the table ends after " +
-                           Plural(total, "molecule", "molecules") + ", fewer than the " +
-                           std::to_string(rule_.slices) + " datasets to fill");
-    if (rule_.kind == DatasetRule::Kind::Column && total == 0)
-        throw TessalyError(EndPlace(0) + ": no row has a value in the dataset column \"" +
-                           rule_.column + "\"");
-    if (rule_.kind == DatasetRule::Kind::Files)
-        for (std::size_t d = 0; d < tables_.size(); ++d)
-            if (d >= rows.size() || rows[d] == 0)
-                throw TessalyError(EndPlace(d) + ": the table holds no molecules");
+    CheckDatasetsFilled(*this, rule_, rows);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "builder/names_file.h"
 #include "builder/partial_file.h"
 #include "builder/table_rows.h"
+#include "data/about_file.h"
 #include "data/errors.h"
 #include "data/file_access.h"
 #include "data/folder_layout.h"
@@ -25,19 +26,9 @@ using namespace build_steps;
 
 namespace {
 
-const char* delimiterName(char delimiter) {
-    switch (delimiter) {
-    case '\t':
-        return "tab";
-    case ',':
-        return "comma";
-    case ';':
-        return "semicolon";
-    case ' ':
-        return "space";
-    default:
-        return "detected";
-    }
+std::string delimiterName(char delimiter) {
+    const std::string name = DelimiterName(delimiter);
+    return name.empty() ? "detected" : name;
 }
 
 // The options that shape what a shard's rows add to the build: every shard shares them.

@@ -244,20 +244,7 @@ void TableRows::assignDatasets(RowChunk& chunk) {
 }
 
 void TableRows::CheckFilled(const std::vector<std::size_t>& rows) const {
-    std::size_t total = 0;
-    for (const std::size_t n : rows)
-        total += n;
-    if (rule_.kind == DatasetRule::Kind::Slices && total < rule_.slices)
-        throw TessalyError(EndPlace(0) + ": the table ends after " +
-                           Plural(total, "molecule", "molecules") + ", fewer than the " +
-                           std::to_string(rule_.slices) + " datasets to fill");
-    if (rule_.kind == DatasetRule::Kind::Column && datasets_.empty())
-        throw TessalyError(EndPlace(0) + ": no row has a value in the dataset column \"" +
-                           rule_.column + "\"");
-    if (rule_.kind == DatasetRule::Kind::Files)
-        for (std::size_t d = 0; d < paths_.size(); ++d)
-            if (d >= rows.size() || rows[d] == 0)
-                throw TessalyError(EndPlace(d) + ": the table holds no molecules");
+    CheckDatasetsFilled(*this, rule_, rows);
 }
 
 } // namespace
@@ -292,6 +279,24 @@ std::vector<std::string> DatasetNamesOf(const std::vector<std::string>& files,
                                    " both give the dataset name \"" + given[i] +
                                    "\"; rename one of them");
     return given;
+}
+
+void CheckDatasetsFilled(const RowSource& source, const DatasetRule& rule,
+                         const std::vector<std::size_t>& rows) {
+    std::size_t total = 0;
+    for (const std::size_t n : rows)
+        total += n;
+    if (rule.kind == DatasetRule::Kind::Slices && total < rule.slices)
+        throw TessalyError(source.EndPlace(0) + ": the table ends after " +
+                           Plural(total, "molecule", "molecules") + ", fewer than the " +
+                           std::to_string(rule.slices) + " datasets to fill");
+    if (rule.kind == DatasetRule::Kind::Column && total == 0)
+        throw TessalyError(source.EndPlace(0) + ": no row has a value in the dataset column \"" +
+                           rule.column + "\"");
+    if (rule.kind == DatasetRule::Kind::Files)
+        for (std::size_t d = 0; d < source.InputCount(); ++d)
+            if (d >= rows.size() || rows[d] == 0)
+                throw TessalyError(source.EndPlace(d) + ": the table holds no molecules");
 }
 
 } // namespace tessaly

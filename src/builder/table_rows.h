@@ -23,6 +23,11 @@ struct DatasetRule {
     std::string column; // Column: the column whose values name the datasets
 };
 
+// Throws TessalyError, naming the source's place, when a dataset the rule promised got none of
+// the rows (rows: how many each dataset got in a whole pass).
+void CheckDatasetsFilled(const RowSource& source, const DatasetRule& rule,
+                         const std::vector<std::size_t>& rows);
+
 // The tables at paths, each named in messages by its path; names are the datasets' names when
 // each table is one. Reads the headers at once: throws TessalyError for a table that cannot be
 // read, tables whose columns differ, or a grouping column that is none of them. Warns through
