@@ -157,6 +157,32 @@ std::vector<std::int32_t> Proposal::Chosen() const {
     return chosen;
 }
 
+namespace {
+
+// Candidates by entropy, highest first; or by stable relevance, highest first, equal ones by
+// the smallest of their three entropies, highest first. Equal ones keep the folder's order.
+void orderCandidates(const DataFolder& data, const ProposalSettings& settings,
+                     const std::vector<float>& entropy, std::vector<std::int32_t>& candidates) {
+    const auto at = [](std::int32_t d) { return static_cast<std::size_t>(d); };
+    if (settings.rank != ProposalRank::Relevance) {
+        std::stable_sort(candidates.begin(), candidates.end(), [&](std::int32_t a, std::int32_t b) {
+            return entropy[at(a)] > entropy[at(b)];
+        });
+        return;
+    }
+    std::vector<float> leastEntropy(data.descriptors.size());
+    for (std::size_t d = 0; d < leastEntropy.size(); ++d)
+        leastEntropy[d] = RedundancyEntropy(data.descriptors[d], RedundancyMatrix::Worst);
+    std::stable_sort(candidates.begin(), candidates.end(), [&](std::int32_t a, std::int32_t b) {
+        const float ra = settings.relevance[at(a)], rb = settings.relevance[at(b)];
+        if (ra != rb)
+            return ra > rb;
+        return leastEntropy[at(a)] > leastEntropy[at(b)];
+    });
+}
+
+} // namespace
+
 Proposal Propose(const DataFolder& data, const ProposalSettings& settings) {
     const RedundancySource source = sourceFor(data, settings.matrix);
     const std::size_t count = data.descriptors.size();
@@ -203,22 +229,7 @@ Proposal Propose(const DataFolder& data, const ProposalSettings& settings) {
         else
             candidates.push_back(d);
     }
-    if (byRelevance) {
-        std::vector<float> leastEntropy(count);
-        for (std::size_t d = 0; d < count; ++d)
-            leastEntropy[d] = RedundancyEntropy(data.descriptors[d], RedundancyMatrix::Worst);
-        std::stable_sort(candidates.begin(), candidates.end(), [&](std::int32_t a, std::int32_t b) {
-            const float ra = relevanceOf(a), rb = relevanceOf(b);
-            if (ra != rb)
-                return ra > rb;
-            return leastEntropy[static_cast<std::size_t>(a)] >
-                   leastEntropy[static_cast<std::size_t>(b)];
-        });
-    } else {
-        std::stable_sort(candidates.begin(), candidates.end(), [&](std::int32_t a, std::int32_t b) {
-            return entropy[static_cast<std::size_t>(a)] > entropy[static_cast<std::size_t>(b)];
-        });
-    }
+    orderCandidates(data, settings, entropy, candidates);
 
     for (std::int32_t d : candidates) {
         const float e = entropy[static_cast<std::size_t>(d)];
