@@ -9,6 +9,7 @@
 #include "data/errors.h"
 #include "data/file_access.h"
 #include "data/folder_layout.h"
+#include "data/usage_text.h"
 #include "plots/descriptor_plot.h"
 #include "plots/heatmap_picture.h"
 #include "plots/pair_plot.h"
@@ -106,13 +107,7 @@ PlotCommand parse(const std::vector<std::string>& arguments) {
     try {
         app.parse(reversed);
     } catch (const CLI::ParseError& e) {
-        std::string message = e.what();
-        // "--pair: 2 required TEXT missing" says the values are missing.
-        const std::size_t colon = message.find(": ");
-        if (message.find("required") != std::string::npos && colon != std::string::npos)
-            message = message.substr(0, colon) +
-                      (message.rfind("--pair", 0) == 0 ? " needs two symbols" : " needs a value");
-        throw PlotUsageError(message);
+        throw PlotUsageError(MissingValueText(e.what(), "--pair", "needs two symbols"));
     }
     if (command.help || command.version)
         return command;

@@ -1,5 +1,6 @@
 // The frame shared by the pair and descriptor views.
 #include "ui/evidence_window.h"
+#include "ui/picture_export.h"
 
 #include "data/errors.h"
 #include "plots/picture_file.h"
@@ -57,27 +58,9 @@ EvidenceWindow::EvidenceWindow(QWidget* parent) : QWidget(parent) {
 }
 
 void EvidenceWindow::ExportPicture() {
-    if (!canvas->HasDrawing())
-        return;
-    const std::optional<QString> file = prompts().ChooseSaveFile(
-        this, QStringLiteral("Export picture"), fileName_ + QStringLiteral(".png"),
-        QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"));
-    if (!file)
-        return;
-    const std::string path = QFile::encodeName(*file).toStdString();
-    QSize size = canvas->size();
-    if (PictureFormatOf(path) == PictureFormat::Png) {
-        const std::optional<QSize> asked =
-            prompts().AskPictureSize(this, QStringLiteral("Size of the PNG image"), size);
-        if (!asked)
-            return;
-        size = *asked;
-    }
-    try {
-        WritePicture(path, size, canvas->Drawing(), windowTitle());
-    } catch (const TessalyError& e) {
-        prompts().ShowError(this, ToDisplay(e.what()));
-    }
+    if (canvas->HasDrawing())
+        ExportDrawing(this, QStringLiteral("Export picture"), fileName_ + QStringLiteral(".png"),
+                      canvas->size(), canvas->Drawing(), windowTitle());
 }
 
 void EvidenceWindow::showEvidence(const QString& title, const std::string& headingText,

@@ -1,5 +1,6 @@
 // The heatmap window: the view in a scroll area sized by the zoom, and the export.
 #include "ui/heatmap_window.h"
+#include "ui/picture_export.h"
 
 #include "analysis/plot_data.h"
 #include "data/errors.h"
@@ -125,30 +126,10 @@ bool HeatmapWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void HeatmapWindow::ExportPicture() {
     const HeatmapPicture& picture = view->Picture();
-    const std::optional<QString> file =
-        prompts().ChooseSaveFile(this, QStringLiteral("Export heatmap"), fileName_,
-                                 QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"));
-    if (!file)
-        return;
-    const std::string path = QFile::encodeName(*file).toStdString();
-    QSize size = picture.FileSize();
-    if (PictureFormatOf(path) == PictureFormat::Png) {
-        const std::optional<QSize> asked =
-            prompts().AskPictureSize(this, QStringLiteral("Size of the PNG image"), size);
-        if (!asked)
-            return;
-        size = *asked;
-    }
-    try {
-        WritePicture(
-            path, size,
-            [&picture](QPainter& painter, const QRectF& area) {
-                picture.Draw(painter, area, true);
-            },
-            ToDisplay(picture.Data().caption));
-    } catch (const TessalyError& e) {
-        prompts().ShowError(this, ToDisplay(e.what()));
-    }
+    ExportDrawing(
+        this, QStringLiteral("Export heatmap"), fileName_, picture.FileSize(),
+        [&picture](QPainter& painter, const QRectF& area) { picture.Draw(painter, area, true); },
+        ToDisplay(picture.Data().caption));
 }
 
 } // namespace tessaly
