@@ -639,15 +639,11 @@ void mergeSums(const std::vector<std::string>& parts, const BuildOptions& given,
         describeKept(ranges.symbols, kept, names, pass, second, options);
     reportNeverTogether(correlation, ranges.symbols, kept, options.minShared, report, progress);
     const RangesSource source(ranges, ruleNameOf(options));
-    const std::size_t size = correlation.size;
     writeFolder(options,
-                {DescriptorListText(entries), FormatMatrixText(correlation.minimum, size),
-                 FormatMatrixText(correlation.mean, size),
-                 FormatMatrixText(correlation.maximum, size),
-                 AboutText(aboutLines(options, source, result, size)),
-                 BuildReportText(report, result.datasets),
-                 EvidenceBytes(result.datasets, pass, kept, second, options)},
-                std::nullopt, size, progress);
+                folderContents(entries, correlation,
+                               aboutLines(options, source, result, correlation.size), report,
+                               result.datasets, pass, kept, second, options),
+                std::nullopt, correlation.size, progress);
 }
 
 } // namespace
