@@ -2,6 +2,7 @@
 #include "plots/plot_command.h"
 
 #include "analysis/chosen_set_file.h"
+#include "analysis/matrix_choice.h"
 #include "analysis/plot_data.h"
 #include "analysis/query.h"
 #include "analysis/symbol_suggestions.h"
@@ -152,15 +153,10 @@ std::optional<QSize> sizeOf(const std::string& text) {
 }
 
 RedundancyMatrix matrixOf(const std::string& text) {
-    static const std::map<std::string, RedundancyMatrix> choices = {
-        {"", RedundancyMatrix::Worst},      {"worst", RedundancyMatrix::Worst},
-        {"min", RedundancyMatrix::Minimum}, {"mean", RedundancyMatrix::Mean},
-        {"max", RedundancyMatrix::Maximum},
-    };
-    const auto found = choices.find(text);
-    if (found == choices.end())
-        throw PlotUsageError("--matrix must be worst, min, mean or max, not \"" + text + "\"");
-    return found->second;
+    if (const std::optional<MatrixChoice> choice =
+            FindMatrixChoice(text.empty() ? std::string("worst") : text, true))
+        return choice->redundancy;
+    throw PlotUsageError(MatrixChoiceError(text, true));
 }
 
 DataFolder load(const PlotCommand& command, MatrixKind kind, MatrixSet matrices) {
