@@ -414,26 +414,65 @@ void mergeAbout(std::vector<std::pair<std::string, std::string>>& to,
     }
 }
 
+// Per dataset and column of merged ranges: each shard's typical value and how many values it
+// stands for.
+using ShardTypicals = std::vector<std::vector<std::vector<std::pair<double, std::uint64_t>>>>;
+
+// A later part must come from the same build as the first: the same options and columns.
+void checkSameBuild(const RangesPart& merged, const RangesPart& part, const std::string& path,
+                    const std::string& first) {
+    if (part.options != merged.options)
+        throw TessalyError(path + ": was made with other options (" + optionsText(part.options) +
+                           ") than " + first + " (" + optionsText(merged.options) +
+                           "); every shard needs the same");
+    if (part.symbols != merged.symbols || part.moleculeColumn != merged.moleculeColumn)
+        throw TessalyError(path + ": its shard has other columns than that of " + first +
+                           "; the shards of one build share their header");
+}
+
+// The part's tallies added to its datasets' (datasets met first here are appended).
+void addTallies(RangesPart& merged, ShardTypicals& typicals, const RangesPart& part) {
+    const std::size_t C = merged.symbols.size();
+    for (std::size_t d = 0; d < part.datasets.size(); ++d) {
+        auto found = std::find(merged.datasets.begin(), merged.datasets.end(), part.datasets[d]);
+        const auto m = static_cast<std::size_t>(found - merged.datasets.begin());
+        if (found == merged.datasets.end()) {
+            merged.datasets.push_back(part.datasets[d]);
+            merged.rows.push_back(0);
+            merged.tallies.emplace_back(C);
+            typicals.emplace_back(C);
+        }
+        merged.rows[m] += part.rows[d];
+        for (std::size_t c = 0; c < C; ++c) {
+            const TallyRecord& t = part.tallies[d][c];
+            TallyRecord& to = merged.tallies[m][c];
+            to.missing += t.missing;
+            to.infinite += t.infinite;
+            to.text += t.text;
+            if (t.present > 0) {
+                to.minimum = to.present == 0 ? t.minimum : std::min(to.minimum, t.minimum);
+                to.maximum = to.present == 0 ? t.maximum : std::max(to.maximum, t.maximum);
+                typicals[m][c].emplace_back(t.typical, t.present);
+            }
+            to.present += t.present;
+        }
+    }
+}
+
 void mergeRanges(const std::vector<std::string>& parts, const BuildOptions& options,
                  const Progress& progress) {
     RangesPart merged;
     merged.merged = true;
     std::map<std::string, std::string> shardFrom; // shard name: the part holding it
-    // Per dataset and column: each shard's typical value and how many values it stands for.
-    std::vector<std::vector<std::vector<std::pair<double, std::uint64_t>>>> typicals;
+    ShardTypicals typicals;
     for (std::size_t p = 0; p < parts.size(); ++p) {
         const RangesPart part = ReadRangesPart(parts[p]);
         if (p == 0) {
             merged.options = part.options;
             merged.moleculeColumn = part.moleculeColumn;
             merged.symbols = part.symbols;
-        } else if (part.options != merged.options) {
-            throw TessalyError(parts[p] + ": was made with other options (" +
-                               optionsText(part.options) + ") than " + parts[0] + " (" +
-                               optionsText(merged.options) + "); every shard needs the same");
-        } else if (part.symbols != merged.symbols || part.moleculeColumn != merged.moleculeColumn) {
-            throw TessalyError(parts[p] + ": its shard has other columns than that of " + parts[0] +
-                               "; the shards of one build share their header");
+        } else {
+            checkSameBuild(merged, part, parts[p], parts[0]);
         }
         for (const ShardRecord& shard : part.shards) {
             const auto [at, fresh] = shardFrom.emplace(shard.name, parts[p]);
@@ -442,32 +481,7 @@ void mergeRanges(const std::vector<std::string>& parts, const BuildOptions& opti
                                    at->second + "; give each shard once");
             merged.shards.push_back(shard);
         }
-        const std::size_t C = merged.symbols.size();
-        for (std::size_t d = 0; d < part.datasets.size(); ++d) {
-            auto found =
-                std::find(merged.datasets.begin(), merged.datasets.end(), part.datasets[d]);
-            const auto m = static_cast<std::size_t>(found - merged.datasets.begin());
-            if (found == merged.datasets.end()) {
-                merged.datasets.push_back(part.datasets[d]);
-                merged.rows.push_back(0);
-                merged.tallies.emplace_back(C);
-                typicals.emplace_back(C);
-            }
-            merged.rows[m] += part.rows[d];
-            for (std::size_t c = 0; c < C; ++c) {
-                const TallyRecord& t = part.tallies[d][c];
-                TallyRecord& to = merged.tallies[m][c];
-                to.missing += t.missing;
-                to.infinite += t.infinite;
-                to.text += t.text;
-                if (t.present > 0) {
-                    to.minimum = to.present == 0 ? t.minimum : std::min(to.minimum, t.minimum);
-                    to.maximum = to.present == 0 ? t.maximum : std::max(to.maximum, t.maximum);
-                    typicals[m][c].emplace_back(t.typical, t.present);
-                }
-                to.present += t.present;
-            }
-        }
+        addTallies(merged, typicals, part);
         merged.outside += part.outside;
         // The first odd cell of each column and kind, shard by shard.
         for (const OddRecord& odd : part.odd)
@@ -540,12 +554,9 @@ DatasetSample mergeSamples(const std::vector<const DatasetSample*>& samples, std
     return merged;
 }
 
-void mergeSums(const std::vector<std::string>& parts, const BuildOptions& given,
-               const Progress& progress) {
-    if (given.rangesFile.empty())
-        throw TessalyError("merging the shards' sums needs their merged ranges (--ranges FILE)");
-    std::string identity;
-    const RangesPart ranges = readMergedRanges(given.rangesFile, identity);
+// The options of the merge of sums: the shards', with the merge's own --out, --names and
+// --source-program.
+BuildOptions mergeOptions(const RangesPart& ranges, const BuildOptions& given) {
     BuildOptions options;
     takeOptions(ranges, options);
     options.outDir = given.outDir;
@@ -564,23 +575,21 @@ void mergeSums(const std::vector<std::string>& parts, const BuildOptions& given,
     if (!ranges.moleculeFiles.empty())
         options.extraFiles.emplace_back(kSkippedMoleculesFile,
                                         SkippedMoleculesText({}) + ranges.skipped);
-    // The checks of a build, its inputs being the parts and the ranges.
-    BuildOptions checked = options;
-    checked.tables = parts;
-    checked.tables.push_back(given.rangesFile);
-    checked.datasetColumn.clear();
-    std::vector<std::string> named;
-    const std::map<std::string, std::string> names = checkOptionsAndReadNames(checked, named);
-    warnUnknownNames(options.namesFile, named, ranges.symbols, progress);
+    return options;
+}
 
-    // The parts in the ranges' order of shards, so that the sums add up in one order whatever
-    // order the parts are given in.
+// The parts in the ranges' order of shards, so that the sums add up in one order whatever
+// order the parts are given in; from: the file each came from. Every shard's sums exactly once.
+std::vector<SumsPart> readSumsInShardOrder(const std::vector<std::string>& parts,
+                                           const RangesPart& ranges, const std::string& identity,
+                                           const std::string& rangesFile,
+                                           std::vector<std::string>& from) {
     std::vector<SumsPart> sums(ranges.shards.size());
-    std::vector<std::string> from(ranges.shards.size());
+    from.assign(ranges.shards.size(), std::string());
     for (const std::string& path : parts) {
         SumsPart part = ReadSumsPart(path);
         if (part.ranges != identity)
-            throw TessalyError(path + ": was summed with other ranges than " + given.rangesFile +
+            throw TessalyError(path + ": was summed with other ranges than " + rangesFile +
                                "; run its shard's sums job again with these");
         const auto at =
             std::find_if(ranges.shards.begin(), ranges.shards.end(),
@@ -588,7 +597,7 @@ void mergeSums(const std::vector<std::string>& parts, const BuildOptions& given,
         const auto s = static_cast<std::size_t>(at - ranges.shards.begin());
         if (at == ranges.shards.end())
             throw TessalyError(path + ": shard " + part.shard.name + " is no shard of " +
-                               given.rangesFile);
+                               rangesFile);
         if (!from[s].empty())
             throw TessalyError(path + ": shard " + part.shard.name + " is also in " + from[s] +
                                "; give each shard once");
@@ -597,17 +606,17 @@ void mergeSums(const std::vector<std::string>& parts, const BuildOptions& given,
     }
     for (std::size_t s = 0; s < from.size(); ++s)
         if (from[s].empty())
-            throw TessalyError("shard " + ranges.shards[s].name + " of " + given.rangesFile +
+            throw TessalyError("shard " + ranges.shards[s].name + " of " + rangesFile +
                                " has no sums among the parts given; run its sums job and give "
                                "its file");
+    return sums;
+}
 
-    FirstPass pass = firstPassOf(ranges);
-    std::vector<ColumnReport> report;
-    BuildResult result;
-    const std::vector<std::size_t> kept = screen(ranges, pass, options, report, result);
-    tellScreening(result, progress);
-    SecondPass second = StartSecondPass(pass, kept, options.bins);
-    const std::size_t K = ranges.datasets.size(), q = kept.size();
+// The shards' sums, histograms and samples added to second, each checked to fit the ranges.
+void addSums(SecondPass& second, const std::vector<SumsPart>& sums,
+             const std::vector<std::string>& from, std::size_t q, const BuildOptions& options,
+             const std::string& rangesFile) {
+    const std::size_t K = second.sums.size();
     for (std::size_t s = 0; s < sums.size(); ++s) {
         const SumsPart& part = sums[s];
         bool fits = part.sums.size() == K && part.counts.size() == K && part.samples.size() == K;
@@ -620,7 +629,7 @@ void mergeSums(const std::vector<std::string>& parts, const BuildOptions& given,
                 second.counts[d][k] += part.counts[d][k];
         }
         if (!fits)
-            throw TessalyError(from[s] + ": its sums do not fit the ranges " + given.rangesFile);
+            throw TessalyError(from[s] + ": its sums do not fit the ranges " + rangesFile);
     }
     second.samples.resize(K);
     for (std::size_t d = 0; d < K; ++d) {
@@ -629,6 +638,36 @@ void mergeSums(const std::vector<std::string>& parts, const BuildOptions& given,
             samples.push_back(&part.samples[d]);
         second.samples[d] = mergeSamples(samples, q, options.seed + d);
     }
+}
+
+void mergeSums(const std::vector<std::string>& parts, const BuildOptions& given,
+               const Progress& progress) {
+    if (given.rangesFile.empty())
+        throw TessalyError("merging the shards' sums needs their merged ranges (--ranges FILE)");
+    std::string identity;
+    const RangesPart ranges = readMergedRanges(given.rangesFile, identity);
+    const BuildOptions options = mergeOptions(ranges, given);
+    // The checks of a build, its inputs being the parts and the ranges.
+    BuildOptions checked = options;
+    checked.tables = parts;
+    checked.tables.push_back(given.rangesFile);
+    checked.datasetColumn.clear();
+    std::vector<std::string> named;
+    const std::map<std::string, std::string> names = checkOptionsAndReadNames(checked, named);
+    warnUnknownNames(options.namesFile, named, ranges.symbols, progress);
+
+    std::vector<std::string> from;
+    const std::vector<SumsPart> sums =
+        readSumsInShardOrder(parts, ranges, identity, given.rangesFile, from);
+
+    FirstPass pass = firstPassOf(ranges);
+    std::vector<ColumnReport> report;
+    BuildResult result;
+    const std::vector<std::size_t> kept = screen(ranges, pass, options, report, result);
+    tellScreening(result, progress);
+    SecondPass second = StartSecondPass(pass, kept, options.bins);
+    const std::size_t K = ranges.datasets.size();
+    addSums(second, sums, from, kept.size(), options, given.rangesFile);
 
     const PairSummary correlation = SummarizePairs(second.sums, options.minShared);
     if (progress)
