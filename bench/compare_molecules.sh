@@ -1,17 +1,39 @@
 #!/usr/bin/env bash
 # Times, alternately, the descriptors of RDKit's 5,000 NCI molecules computed by
-# tessaly-build --molecules and by tools/make_nci_data.py (the Python script behind the bundled
-# data), each through to the data folder, and tessaly-build writing only its table step; prints
-# medians of wall time, CPU time (user + system, children included) and peak memory.
-# Usage: bench/compare_molecules.sh [BUILD_DIR] [ROUNDS]   (default build/dev, 3 rounds)
+# tessaly-build --molecules, by an earlier tessaly-build given with --baseline (a copy of the
+# binary of the build compared with), and by tools/make_nci_data.py (the Python script behind the
+# bundled data), each through to the data folder; prints medians of wall time, CPU time (user +
+# system, children included) and peak memory, molecules per second, and whether the two
+# tessaly-build tables are the same bytes.
+# Usage: bench/compare_molecules.sh [--baseline TOOL] [--no-python] [BUILD_DIR] [ROUNDS]
+#        (default build/dev, 3 rounds)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+baseline=""
+python=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --baseline)
+        baseline=$2
+        shift 2
+        ;;
+    --no-python)
+        python=0
+        shift
+        ;;
+    *) break ;;
+    esac
+done
 build=${1:-build/dev}
 rounds=${2:-3}
 tool=$build/bin/tessaly-build
 smiles=/usr/share/RDKit/Data/NCI/first_5K.smi
 [ -x "$tool" ] || {
     echo "build tessaly-build first (cmake --build --preset dev)" >&2
+    exit 1
+}
+[ -z "$baseline" ] || [ -x "$baseline" ] || {
+    echo "$baseline: no such program" >&2
     exit 1
 }
 [ -r "$smiles" ] || {
@@ -33,10 +55,28 @@ measure() {
     echo "$name $wall $(echo "$user + $system" | bc) $peak" >>"$work/runs"
 }
 
-for _ in $(seq "$rounds"); do
-    measure tessaly-build "$tool" --molecules "$smiles" --out "$work/cpp" --write-table "$work/cpp.tsv"
-    measure make_nci_data.py /usr/bin/python3 tools/make_nci_data.py --smiles "$smiles" \
-        --build-tool "$tool" --out "$work/python"
+for round in $(seq "$rounds"); do
+    # The order turns each round, so that neither program always runs after the other.
+    if [ $((round % 2)) -eq 1 ] || [ -z "$baseline" ]; then
+        order="tessaly-build baseline"
+    else
+        order="baseline tessaly-build"
+    fi
+    for name in $order; do
+        if [ "$name" = tessaly-build ]; then
+            rm -rf "$work/cpp"
+            measure tessaly-build "$tool" --molecules "$smiles" --out "$work/cpp" \
+                --write-table "$work/cpp.tsv"
+        elif [ -n "$baseline" ]; then
+            rm -rf "$work/base"
+            measure baseline "$baseline" --molecules "$smiles" --out "$work/base" \
+                --write-table "$work/base.tsv"
+        fi
+    done
+    if [ "$python" = 1 ]; then
+        measure make_nci_data.py /usr/bin/python3 tools/make_nci_data.py --smiles "$smiles" \
+            --build-tool "$tool" --out "$work/python"
+    fi
 done
 
 /usr/bin/python3 - "$work/runs" "$work/cpp.tsv" <<'PY'
@@ -49,15 +89,31 @@ with open(sys.argv[2]) as table:
     columns = len(table.readline().split("\t")) - 1
     rows = sum(1 for _ in table)
 print("tessaly-build table: %d molecules x %d descriptors" % (rows, columns))
-print("%-18s %10s %10s %12s" % ("program", "wall (s)", "CPU (s)", "peak (MB)"))
+print("%-18s %10s %10s %12s %12s" % ("program", "wall (s)", "CPU (s)", "peak (MB)", "molecules/s"))
 medians = {}
 for name, values in runs.items():
     wall = statistics.median(v[0] for v in values)
     cpu = statistics.median(v[1] for v in values)
     peak = statistics.median(v[2] for v in values) / 1024
-    medians[name] = wall
-    print("%-18s %10.2f %10.2f %12.1f" % (name, wall, cpu, peak))
-print("wall time ratio make_nci_data.py / tessaly-build: %.1f"
-      % (medians["make_nci_data.py"] / medians["tessaly-build"]))
+    medians[name] = (wall, cpu)
+    print("%-18s %10.2f %10.2f %12.1f %12.0f" % (name, wall, cpu, peak, rows / wall))
+print("rounds: %d; wall times of each round:" % len(runs["tessaly-build"]))
+for name, values in runs.items():
+    print("  %-16s %s" % (name, " ".join("%.2f" % v[0] for v in values)))
+if "baseline" in medians:
+    print("baseline / tessaly-build: wall %.2f, CPU %.2f"
+          % (medians["baseline"][0] / medians["tessaly-build"][0],
+             medians["baseline"][1] / medians["tessaly-build"][1]))
+if "make_nci_data.py" in medians:
+    print("make_nci_data.py / tessaly-build: wall %.1f, CPU %.1f"
+          % (medians["make_nci_data.py"][0] / medians["tessaly-build"][0],
+             medians["make_nci_data.py"][1] / medians["tessaly-build"][1]))
 PY
+if [ -n "$baseline" ]; then
+    if cmp -s "$work/cpp.tsv" "$work/base.tsv"; then
+        echo "descriptor tables: the same bytes"
+    else
+        echo "descriptor tables: differ"
+    fi
+fi
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processor threads"
