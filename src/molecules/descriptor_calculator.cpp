@@ -3,12 +3,9 @@
 
 #include "data/errors.h"
 #include "molecules/descriptor_names.h"
-
-// BCUT2D is declared only where RDKit was built with Eigen, which RDConfig.h says.
-#include <RDGeneral/RDConfig.h>
+#include "molecules/shared_work.h"
 
 #include <GraphMol/Descriptors/AUTOCORR2D.h>
-#include <GraphMol/Descriptors/BCUT.h>
 #include <GraphMol/Descriptors/ConnectivityDescriptors.h>
 #include <GraphMol/Descriptors/Lipinski.h>
 #include <GraphMol/Descriptors/MQN.h>
@@ -26,17 +23,19 @@ namespace tessaly {
 
 namespace {
 
-using RegistryValue = std::function<double(const RDKit::ROMol&)>;
+using RegistryValue = std::function<double(const RDKit::ROMol&, ChiPaths&)>;
 
-// RDKit 2022.09's registry computes order 3 under chi2v and chi2n, so these two are asked for by
-// their own functions.
+// The chi indices of order 2 to 4 share their paths. (RDKit 2022.09's registry also computes
+// order 3 under chi2v and chi2n.)
 RegistryValue registryValue(const std::string& name) {
-    if (name == "chi2v")
-        return [](const RDKit::ROMol& molecule) { return RDKit::Descriptors::calcChi2v(molecule); };
-    if (name == "chi2n")
-        return [](const RDKit::ROMol& molecule) { return RDKit::Descriptors::calcChi2n(molecule); };
+    for (unsigned order = 2; order <= 4; ++order) {
+        if (name == "chi" + std::to_string(order) + "v")
+            return [order](const RDKit::ROMol&, ChiPaths& paths) { return paths.Valence(order); };
+        if (name == "chi" + std::to_string(order) + "n")
+            return [order](const RDKit::ROMol&, ChiPaths& paths) { return paths.Simple(order); };
+    }
     return [property = RDKit::Descriptors::Properties::getProperty(name)](
-               const RDKit::ROMol& molecule) { return (*property)(molecule); };
+               const RDKit::ROMol& molecule, ChiPaths&) { return (*property)(molecule); };
 }
 
 } // namespace
@@ -99,8 +98,15 @@ std::size_t DescriptorCalculator::Compute(const RDKit::ROMol& molecule, double* 
         }
         at += count;
     };
+    // Left in RDKit's caches on the molecule for logP, MR, their VSA bins and BCUT2D; where it
+    // fails, each of those computes its own and fails alone.
+    try {
+        CacheCrippenContributions(molecule);
+    } catch (...) {
+    }
+    ChiPaths chiPaths(molecule);
     for (const RegistryValue& value : patterns_->registry)
-        group(1, [&](double* out) { *out = value(molecule); });
+        group(1, [&](double* out) { *out = value(molecule, chiPaths); });
     group(1, [&](double* out) { *out = D::calcNumAromaticCarbocycles(molecule); });
     group(1, [&](double* out) { *out = D::calcNumSaturatedCarbocycles(molecule); });
     group(1, [&](double* out) { *out = D::calcNumAliphaticCarbocycles(molecule); });
@@ -111,7 +117,7 @@ std::size_t DescriptorCalculator::Compute(const RDKit::ROMol& molecule, double* 
         std::copy(list.begin(), list.end(), out);
     };
     const Patterns& p = *patterns_;
-    group(p.bcuts, [&](double* out) { copied(D::BCUT2D(molecule), p.bcuts, out); });
+    group(p.bcuts, [&](double* out) { copied(Bcut2d(molecule), p.bcuts, out); });
     group(p.slogpBins, [&](double* out) { copied(D::calcSlogP_VSA(molecule), p.slogpBins, out); });
     group(p.smrBins, [&](double* out) { copied(D::calcSMR_VSA(molecule), p.smrBins, out); });
     group(p.peoeBins, [&](double* out) { copied(D::calcPEOE_VSA(molecule), p.peoeBins, out); });

@@ -1,0 +1,173 @@
+// One molecule's work shared between descriptor families, as RDKit 2022.09 does each piece.
+#include "molecules/shared_work.h"
+
+// BCUT2D is declared only where RDKit was built with Eigen, which RDConfig.h says.
+#include <RDGeneral/RDConfig.h>
+
+#include <GraphMol/Descriptors/BCUT.h>
+#include <GraphMol/Descriptors/ConnectivityDescriptors.h>
+#include <GraphMol/Descriptors/Crippen.h>
+#include <GraphMol/MolOps.h>
+#include <GraphMol/PartialCharges/GasteigerCharges.h>
+#include <GraphMol/ROMol.h>
+#include <GraphMol/Substruct/SubstructMatch.h>
+
+#include <Eigen/Eigenvalues>
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace tessaly {
+
+namespace props = RDKit::common_properties;
+namespace D = RDKit::Descriptors;
+
+void CacheCrippenContributions(const RDKit::ROMol& molecule) {
+    const unsigned atoms = molecule.getNumAtoms();
+    std::vector<double> logp(atoms), mr(atoms);
+    D::getCrippenAtomContribs(molecule, logp, mr); // cached on the molecule by RDKit
+    if (molecule.hasProp(props::_crippenLogP))
+        return;
+
+    // The copy calcClogP makes. Its first atoms are the molecule's, typed above; the hydrogens
+    // added after them take the first hydrogen pattern they match, in the table's order, as in
+    // RDKit's own loop over all patterns (only a hydrogen pattern can match a hydrogen there).
+    const std::unique_ptr<RDKit::ROMol> withHs(RDKit::MolOps::addHs(molecule, false, false));
+    const unsigned all = withHs->getNumAtoms();
+    logp.resize(all, 0.0);
+    mr.resize(all, 0.0);
+    std::vector<bool> typed(all, false);
+    std::fill(typed.begin(), typed.begin() + atoms, true);
+    unsigned untyped = all - atoms;
+    for (const D::CrippenParams& param : *D::CrippenParamCollection::getParams()) {
+        if (untyped == 0)
+            break;
+        if (param.dp_pattern->getAtomWithIdx(0)->getAtomicNum() != 1)
+            continue;
+        std::vector<RDKit::MatchVectType> matches;
+        RDKit::SubstructMatch(*withHs, *param.dp_pattern, matches, false, true);
+        for (const RDKit::MatchVectType& match : matches) {
+            const auto atom = static_cast<unsigned>(match[0].second);
+            if (typed[atom])
+                continue;
+            typed[atom] = true;
+            --untyped;
+            logp[atom] = param.logp;
+            mr[atom] = param.mr;
+        }
+    }
+    // RDKit sums them, from where it caches them, in its own order.
+    withHs->setProp(props::_crippenLogPContribs, logp, true);
+    withHs->setProp(props::_crippenMRContribs, mr, true);
+    double moleculeLogp = 0.0, moleculeMr = 0.0;
+    D::calcCrippenDescriptors(*withHs, moleculeLogp, moleculeMr, false, false);
+    molecule.setProp(props::_crippenLogP, moleculeLogp, true);
+    molecule.setProp(props::_crippenMR, moleculeMr, true);
+}
+
+namespace {
+
+// RDKit's burden matrix: 1/sqrt(bond order) between bonded atoms, 0.001 elsewhere; the diagonal
+// is set per property.
+Eigen::MatrixXd burdenMatrix(const RDKit::ROMol& molecule) {
+    const unsigned atoms = molecule.getNumAtoms();
+    Eigen::MatrixXd burden = Eigen::MatrixXd::Constant(atoms, atoms, 0.001);
+    for (const RDKit::Bond* bond : molecule.bonds()) {
+        double score = 0.0;
+        switch (bond->getBondType()) {
+        case RDKit::Bond::AROMATIC:
+            score = 0.8164965809277261;
+            break;
+        case RDKit::Bond::SINGLE:
+            score = 1.0;
+            break;
+        case RDKit::Bond::DOUBLE:
+            score = 0.7071067811865475;
+            break;
+        case RDKit::Bond::TRIPLE:
+            score = 0.5773502691896258;
+            break;
+        default:
+            throw std::domain_error("Bond order must be Single, Double, Triple or Aromatic");
+        }
+        burden(bond->getBeginAtomIdx(), bond->getEndAtomIdx()) = score;
+        burden(bond->getEndAtomIdx(), bond->getBeginAtomIdx()) = score;
+    }
+    return burden;
+}
+
+} // namespace
+
+std::vector<double> Bcut2d(const RDKit::ROMol& molecule) {
+    const unsigned atoms = molecule.getNumAtoms();
+    if (atoms == 0)
+        return std::vector<double>(8, 0.0);
+    for (const RDKit::Atom* atom : molecule.atoms())
+        if (atom->getAtomicNum() == 1)
+            return D::BCUT2D(molecule);
+
+    std::vector<double> charges(atoms);
+    RDKit::computeGasteigerCharges(molecule, charges, 12, true);
+    std::vector<double> masses;
+    masses.reserve(atoms);
+    for (const RDKit::Atom* atom : molecule.atoms())
+        masses.push_back(atom->getMass());
+    std::vector<double> logp(atoms), mr(atoms);
+    D::getCrippenAtomContribs(molecule, logp, mr);
+
+    Eigen::MatrixXd burden = burdenMatrix(molecule);
+    std::vector<double> values;
+    for (const std::vector<double>* property : {&masses, &charges, &logp, &mr}) {
+        for (unsigned i = 0; i < atoms; ++i)
+            burden(i, i) = (*property)[i];
+        const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(burden, Eigen::EigenvaluesOnly);
+        values.push_back(solver.eigenvalues()(atoms - 1));
+        values.push_back(solver.eigenvalues()(0));
+    }
+    return values;
+}
+
+const RDKit::PATH_LIST& ChiPaths::paths(unsigned atoms) {
+    const auto found = paths_.find(atoms);
+    if (found != paths_.end())
+        return found->second;
+    return paths_.emplace(atoms, RDKit::findAllPathsOfLengthN(molecule_, atoms, false))
+        .first->second;
+}
+
+// As calcChiNv and calcChiNn sum it: a path closing a ring counts its first atom once.
+double ChiPaths::chi(const std::vector<double>& atomValues, unsigned order) {
+    double sum = 0.0;
+    for (const RDKit::PATH_TYPE& path : paths(order + 1)) {
+        if (path.size() != order + 1)
+            throw std::length_error("a path of the wrong length");
+        const auto value = [&](unsigned i) {
+            return atomValues[static_cast<std::size_t>(path[i])];
+        };
+        double product = 1.0;
+        for (unsigned i = 0; i < order; ++i)
+            product *= value(i);
+        if (path[order] != path[0])
+            product *= value(order);
+        sum += product;
+    }
+    return sum;
+}
+
+double ChiPaths::Valence(unsigned order) {
+    std::vector<double> deltas(molecule_.getNumAtoms());
+    D::detail::hkDeltas(molecule_, deltas, false);
+    return chi(deltas, order);
+}
+
+double ChiPaths::Simple(unsigned order) {
+    // RDKit caches the atoms' values of the simple indices only through one of its functions.
+    if (!molecule_.hasProp(props::_connectivityNVals))
+        D::calcChi0n(molecule_);
+    std::vector<double> values;
+    molecule_.getProp(props::_connectivityNVals, values);
+    return chi(values, order);
+}
+
+} // namespace tessaly

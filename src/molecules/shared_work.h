@@ -1,0 +1,51 @@
+#pragma once
+
+// Work several descriptor families of RDKit repeat for one molecule, done once: Crippen's atom
+// contributions (logP and molar refractivity, their VSA bins, BCUT2D), Gasteiger charges and the
+// burden matrix (BCUT2D), the paths of the chi indices. Every value equals, bit for bit, what
+// RDKit's own function gives for the molecule; where that cannot be told beforehand the work is
+// left to RDKit's function.
+
+#include <GraphMol/Subgraphs/Subgraphs.h>
+
+#include <map>
+#include <vector>
+
+namespace RDKit {
+class ROMol;
+}
+
+namespace tessaly {
+
+// Crippen's contributions of the molecule's atoms, and its logP and molar refractivity, left in
+// RDKit's own caches on the molecule, where calcClogP, calcMR, calcSlogP_VSA, calcSMR_VSA and
+// Bcut2d below find them. RDKit types the atoms of a copy with hydrogens added for logP and MR
+// and then the atoms of the molecule again for the rest; the hydrogens are typed by their
+// patterns only, and the heavy atoms match the same pattern in both, which never asks for a
+// hydrogen beside them. May throw what RDKit's functions throw.
+void CacheCrippenContributions(const RDKit::ROMol& molecule);
+
+// RDKit's BCUT2D (mass, Gasteiger charge, Crippen logP and MR, highest and lowest eigenvalue
+// each): for a molecule without hydrogen atoms from the molecule itself and the cached
+// contributions, with eigenvalues only (the same arithmetic as with eigenvectors); else RDKit's
+// own, on its copy without hydrogens. May throw.
+std::vector<double> Bcut2d(const RDKit::ROMol& molecule);
+
+// The paths of the chi indices, each length found once for the valence and simple indices.
+class ChiPaths {
+public:
+    explicit ChiPaths(const RDKit::ROMol& molecule) : molecule_(molecule) {}
+
+    // RDKit's calcChiNv and calcChiNn, order 2 to 4 (and more). May throw.
+    double Valence(unsigned order);
+    double Simple(unsigned order);
+
+private:
+    const RDKit::PATH_LIST& paths(unsigned atoms);
+    double chi(const std::vector<double>& atomValues, unsigned order);
+
+    const RDKit::ROMol& molecule_;
+    std::map<unsigned, RDKit::PATH_LIST> paths_;
+};
+
+} // namespace tessaly

@@ -1,0 +1,178 @@
+// The calculator shares work between descriptor families (Crippen contributions, charges,
+// paths, fragment prefilters); each value must still be the one RDKit's own function gives for
+// the molecule alone, bit for bit.
+#include "molecules/descriptor_calculator.h"
+#include "molecules/fragment_table.h"
+
+#include <RDGeneral/RDConfig.h>
+
+#include <GraphMol/Descriptors/AUTOCORR2D.h>
+#include <GraphMol/Descriptors/BCUT.h>
+#include <GraphMol/Descriptors/ConnectivityDescriptors.h>
+#include <GraphMol/Descriptors/Lipinski.h>
+#include <GraphMol/Descriptors/MQN.h>
+#include <GraphMol/Descriptors/MolDescriptors.h>
+#include <GraphMol/Descriptors/MolSurf.h>
+#include <GraphMol/Descriptors/Property.h>
+#include <GraphMol/SmilesParse/SmilesParse.h>
+#include <GraphMol/Substruct/SubstructMatch.h>
+#include <RDGeneral/RDLog.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace tessaly;
+
+namespace {
+
+namespace D = RDKit::Descriptors;
+
+std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every value as RDKit's function gives it for a fresh copy of the molecule, one function at a
+// time, in the calculator's order; NaN where the function throws or gives no finite number.
+std::vector<double> alone(const RDKit::ROMol& molecule,
+                          const std::vector<FragmentPattern>& fragments) {
+    std::vector<double> values;
+    const auto add = [&](std::size_t count,
+                         const std::function<std::vector<double>(const RDKit::ROMol&)>& compute) {
+        const RDKit::ROMol copy(molecule);
+        std::vector<double> got;
+        try {
+            got = compute(copy);
+        } catch (...) {
+        }
+        if (got.size() != count)
+            got.assign(count, std::nan(""));
+        for (const double v : got)
+            values.push_back(std::isfinite(v) ? v : std::nan(""));
+    };
+    const auto one = [&](const std::function<double(const RDKit::ROMol&)>& compute) {
+        add(1, [&](const RDKit::ROMol& m) { return std::vector<double>{compute(m)}; });
+    };
+    const auto list = [](const auto& got) { return std::vector<double>(got.begin(), got.end()); };
+    const D::Properties registry;
+    for (const std::string& name : registry.getPropertyNames()) {
+        if (name == "chi2v")
+            one([](const RDKit::ROMol& m) { return D::calcChi2v(m); });
+        else if (name == "chi2n")
+            one([](const RDKit::ROMol& m) { return D::calcChi2n(m); });
+        else
+            one([p = D::Properties::getProperty(name)](const RDKit::ROMol& m) { return (*p)(m); });
+    }
+    one([](const RDKit::ROMol& m) { return D::calcNumAromaticCarbocycles(m); });
+    one([](const RDKit::ROMol& m) { return D::calcNumSaturatedCarbocycles(m); });
+    one([](const RDKit::ROMol& m) { return D::calcNumAliphaticCarbocycles(m); });
+    one([](const RDKit::ROMol& m) { return D::calcAMW(m, true); });
+    add(8, [&](const RDKit::ROMol& m) { return D::BCUT2D(m); });
+    add(12, [&](const RDKit::ROMol& m) { return D::calcSlogP_VSA(m); });
+    add(10, [&](const RDKit::ROMol& m) { return D::calcSMR_VSA(m); });
+    add(14, [&](const RDKit::ROMol& m) { return D::calcPEOE_VSA(m); });
+    add(42, [&](const RDKit::ROMol& m) { return list(D::calcMQNs(m)); });
+    add(192, [](const RDKit::ROMol& m) {
+        std::vector<double> got;
+        D::AUTOCORR2D(m, got);
+        return got;
+    });
+    for (const FragmentPattern& fragment : fragments) {
+        const std::unique_ptr<RDKit::ROMol> query(RDKit::SmartsToMol(fragment.smarts));
+        one([&](const RDKit::ROMol& m) {
+            std::vector<RDKit::MatchVectType> matches;
+            return double(RDKit::SubstructMatch(m, *query, matches));
+        });
+    }
+    return values;
+}
+
+// Molecules where sharing could go wrong: charges and salts (Gasteiger, Crippen's ionic types),
+// aromatic heterocycles, no rings or no bonds, hydrogens kept as atoms (isotopes, H2, a proton)
+// or written explicitly, three-membered rings (chi paths that close a ring), elements without
+// Gasteiger parameters, a dative bond (no burden score), a radical, and a chain of quaternary
+// carbons with more than RDKit's 1,000 matches of one Crippen pattern.
+const char* const kTricky[] = {
+    "CC(=O)Oc1ccccc1C(=O)O",
+    "C[N+](C)(C)CC(=O)[O-]",
+    "[Na+].[Cl-]",
+    "CC(=O)[O-].[Na+]",
+    "O=[N+]([O-])c1ccc(cc1)S(N)(=O)=O",
+    "c1cc[nH]c1",
+    "c1ccsc1-c1ccoc1",
+    "Cn1cnc2c1c(=O)n(C)c(=O)n2C",
+    "[nH]1cnc2ncccc12",
+    "CCO",
+    "C",
+    "O",
+    "[He]",
+    "[2H]C([2H])([2H])O",
+    "[H][H]",
+    "[H+]",
+    "[H]OC([H])([H])C#N",
+    "C1CC1C1OC1",
+    "C12(CC1)CC2",
+    "OP(=O)(O)OCC1OC(n2cnc3c2ncnc3N)C(O)C1O",
+    "Cl[Pt]Cl",
+    "[NH3]->[Pt]",
+    "B1OCCO1",
+    "[SiH3]C[Se]C",
+    "[CH3]",
+    "F[As-](F)(F)(F)(F)F",
+    "CC(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)"
+    "(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)"
+    "(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)"
+    "(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C(C)(C)C",
+};
+
+void expectRdkitsOwn(const DescriptorCalculator& calculator,
+                     const std::vector<FragmentPattern>& fragments, const RDKit::ROMol& molecule) {
+    std::vector<double> values(calculator.symbols().size());
+    calculator.Compute(molecule, values.data());
+    const std::vector<double> want = alone(molecule, fragments);
+    ASSERT_EQ(want.size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (std::isnan(values[i]) && std::isnan(want[i]))
+            continue;
+        EXPECT_EQ(values[i], want[i]) << calculator.symbols()[i];
+    }
+}
+
+} // namespace
+
+TEST(SharedWork, EveryValueIsRdkitsOwnForTheMoleculeAlone) {
+    const RDLog::LogStateSetter quiet;
+    const std::vector<FragmentPattern> fragments = ParseFragmentTable(read(FragmentTablePath()));
+    const DescriptorCalculator calculator(fragments);
+    for (const char* smiles : kTricky) {
+        SCOPED_TRACE(smiles);
+        const std::unique_ptr<RDKit::ROMol> molecule(RDKit::SmilesToMol(smiles));
+        ASSERT_NE(molecule, nullptr);
+        expectRdkitsOwn(calculator, fragments, *molecule);
+    }
+}
+
+// The molecule of an SD record keeps its hydrogens where the record has them as atoms: RDKit's
+// BCUT2D then works on a copy without them, and so must the calculator.
+TEST(SharedWork, HydrogensKeptAsAtomsGiveRdkitsOwnValues) {
+    const RDLog::LogStateSetter quiet;
+    const std::vector<FragmentPattern> fragments = ParseFragmentTable(read(FragmentTablePath()));
+    const DescriptorCalculator calculator(fragments);
+    for (const char* smiles : {"[H]C([H])([H])C(=O)O", "[2H]c1ccccc1", "[H]N([H])c1ccccc1"}) {
+        SCOPED_TRACE(smiles);
+        RDKit::SmilesParserParams params;
+        params.removeHs = false;
+        const std::unique_ptr<RDKit::ROMol> molecule(RDKit::SmilesToMol(smiles, params));
+        ASSERT_NE(molecule, nullptr);
+        expectRdkitsOwn(calculator, fragments, *molecule);
+    }
+}
