@@ -23,19 +23,22 @@ namespace tessaly {
 
 namespace {
 
-using RegistryValue = std::function<double(const RDKit::ROMol&, ChiPaths&)>;
+using RegistryValue = std::function<double(const RDKit::ROMol&, SharedWork&)>;
 
-// The chi indices of order 2 to 4 share their paths. (RDKit 2022.09's registry also computes
-// order 3 under chi2v and chi2n.)
+// The chi indices of order 2 to 4 share their paths, the rotatable bonds are the MQNs' too.
+// (RDKit 2022.09's registry also computes order 3 under chi2v and chi2n.)
 RegistryValue registryValue(const std::string& name) {
     for (unsigned order = 2; order <= 4; ++order) {
         if (name == "chi" + std::to_string(order) + "v")
-            return [order](const RDKit::ROMol&, ChiPaths& paths) { return paths.Valence(order); };
+            return
+                [order](const RDKit::ROMol&, SharedWork& work) { return work.ChiValence(order); };
         if (name == "chi" + std::to_string(order) + "n")
-            return [order](const RDKit::ROMol&, ChiPaths& paths) { return paths.Simple(order); };
+            return [order](const RDKit::ROMol&, SharedWork& work) { return work.ChiSimple(order); };
     }
+    if (name == "NumRotatableBonds")
+        return [](const RDKit::ROMol&, SharedWork& work) { return work.RotatableBonds(); };
     return [property = RDKit::Descriptors::Properties::getProperty(name)](
-               const RDKit::ROMol& molecule, ChiPaths&) { return (*property)(molecule); };
+               const RDKit::ROMol& molecule, SharedWork&) { return (*property)(molecule); };
 }
 
 } // namespace
@@ -104,9 +107,9 @@ std::size_t DescriptorCalculator::Compute(const RDKit::ROMol& molecule, double* 
         CacheCrippenContributions(molecule);
     } catch (...) {
     }
-    ChiPaths chiPaths(molecule);
+    SharedWork work(molecule);
     for (const RegistryValue& value : patterns_->registry)
-        group(1, [&](double* out) { *out = value(molecule, chiPaths); });
+        group(1, [&](double* out) { *out = value(molecule, work); });
     group(1, [&](double* out) { *out = D::calcNumAromaticCarbocycles(molecule); });
     group(1, [&](double* out) { *out = D::calcNumSaturatedCarbocycles(molecule); });
     group(1, [&](double* out) { *out = D::calcNumAliphaticCarbocycles(molecule); });
@@ -121,7 +124,7 @@ std::size_t DescriptorCalculator::Compute(const RDKit::ROMol& molecule, double* 
     group(p.slogpBins, [&](double* out) { copied(D::calcSlogP_VSA(molecule), p.slogpBins, out); });
     group(p.smrBins, [&](double* out) { copied(D::calcSMR_VSA(molecule), p.smrBins, out); });
     group(p.peoeBins, [&](double* out) { copied(D::calcPEOE_VSA(molecule), p.peoeBins, out); });
-    group(p.mqns, [&](double* out) { copied(D::calcMQNs(molecule), p.mqns, out); });
+    group(p.mqns, [&](double* out) { copied(work.Mqns(), p.mqns, out); });
     group(p.autocorrelations, [&](double* out) {
         std::vector<double> autocorrelations;
         D::AUTOCORR2D(molecule, autocorrelations);

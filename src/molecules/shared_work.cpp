@@ -7,6 +7,7 @@
 #include <GraphMol/Descriptors/BCUT.h>
 #include <GraphMol/Descriptors/ConnectivityDescriptors.h>
 #include <GraphMol/Descriptors/Crippen.h>
+#include <GraphMol/Descriptors/Lipinski.h>
 #include <GraphMol/MolOps.h>
 #include <GraphMol/PartialCharges/GasteigerCharges.h>
 #include <GraphMol/ROMol.h>
@@ -128,7 +129,7 @@ std::vector<double> Bcut2d(const RDKit::ROMol& molecule) {
     return values;
 }
 
-const RDKit::PATH_LIST& ChiPaths::paths(unsigned atoms) {
+const RDKit::PATH_LIST& SharedWork::paths(unsigned atoms) {
     const auto found = paths_.find(atoms);
     if (found != paths_.end())
         return found->second;
@@ -137,7 +138,7 @@ const RDKit::PATH_LIST& ChiPaths::paths(unsigned atoms) {
 }
 
 // As calcChiNv and calcChiNn sum it: a path closing a ring counts its first atom once.
-double ChiPaths::chi(const std::vector<double>& atomValues, unsigned order) {
+double SharedWork::chi(const std::vector<double>& atomValues, unsigned order) {
     double sum = 0.0;
     for (const RDKit::PATH_TYPE& path : paths(order + 1)) {
         if (path.size() != order + 1)
@@ -155,19 +156,134 @@ double ChiPaths::chi(const std::vector<double>& atomValues, unsigned order) {
     return sum;
 }
 
-double ChiPaths::Valence(unsigned order) {
+double SharedWork::ChiValence(unsigned order) {
     std::vector<double> deltas(molecule_.getNumAtoms());
     D::detail::hkDeltas(molecule_, deltas, false);
     return chi(deltas, order);
 }
 
-double ChiPaths::Simple(unsigned order) {
+double SharedWork::ChiSimple(unsigned order) {
     // RDKit caches the atoms' values of the simple indices only through one of its functions.
     if (!molecule_.hasProp(props::_connectivityNVals))
         D::calcChi0n(molecule_);
     std::vector<double> values;
     molecule_.getProp(props::_connectivityNVals, values);
     return chi(values, order);
+}
+
+unsigned SharedWork::RotatableBonds() {
+    if (!rotatableBonds_)
+        rotatableBonds_ = D::calcNumRotatableBonds(molecule_);
+    return *rotatableBonds_;
+}
+
+// RDKit 2022.09's calcMQNs, which counts the rotatable bonds once more.
+std::vector<unsigned> SharedWork::Mqns() {
+    std::vector<unsigned> counts(42, 0);
+    const RDKit::RingInfo& rings = *molecule_.getRingInfo();
+    for (const RDKit::Atom* atom : molecule_.atoms()) {
+        const unsigned hydrogens = atom->getTotalNumHs();
+        const unsigned atomRings = rings.numAtomRings(atom->getIdx());
+        switch (atom->getAtomicNum()) {
+        case 6:
+            ++counts[0];
+            break;
+        case 9:
+            ++counts[1];
+            break;
+        case 17:
+            ++counts[2];
+            break;
+        case 35:
+            ++counts[3];
+            break;
+        case 53:
+            ++counts[4];
+            break;
+        case 16:
+            ++counts[5];
+            break;
+        case 15:
+            ++counts[6];
+            break;
+        case 7:
+            ++counts[atomRings == 0 ? 7 : 8];
+            if (atom->getDegree() != 4) {
+                ++counts[19]; // acceptor sites
+                ++counts[20]; // acceptor atoms
+            }
+            if (hydrogens != 0) {
+                counts[21] += hydrogens; // donor sites
+                ++counts[22];            // donor atoms
+            }
+            break;
+        case 8:
+            ++counts[atomRings == 0 ? 9 : 10];
+            ++counts[20];
+            counts[19] += atom->getFormalCharge() != -1 ? 2u : 3u;
+            if (hydrogens != 0) {
+                counts[21] += hydrogens;
+                ++counts[22];
+            }
+            break;
+        default:
+            break;
+        }
+        if (atom->getFormalCharge() > 0)
+            ++counts[24];
+        else if (atom->getFormalCharge() < 0)
+            ++counts[23];
+        if (atom->getAtomicNum() != 1) {
+            switch (atom->getDegree()) {
+            case 1:
+                ++counts[25];
+                break;
+            case 2:
+                ++counts[atomRings == 0 ? 26 : 29];
+                break;
+            case 3:
+                ++counts[atomRings == 0 ? 27 : 30];
+                break;
+            case 4:
+                ++counts[atomRings == 0 ? 28 : 31];
+                break;
+            default:
+                break;
+            }
+            if (atomRings >= 2)
+                ++counts[40];
+        }
+    }
+    counts[11] = molecule_.getNumHeavyAtoms();
+
+    unsigned aromatic = 0;
+    for (const RDKit::Bond* bond : molecule_.bonds()) {
+        if (bond->getIsAromatic())
+            ++aromatic;
+        const unsigned bondRings = rings.numBondRings(bond->getIdx());
+        switch (bond->getBondType()) {
+        case RDKit::Bond::SINGLE:
+            ++counts[bondRings == 0 ? 12 : 15];
+            break;
+        case RDKit::Bond::DOUBLE:
+            ++counts[bondRings == 0 ? 13 : 16];
+            break;
+        case RDKit::Bond::TRIPLE:
+            ++counts[bondRings == 0 ? 14 : 17];
+            break;
+        default:
+            break;
+        }
+        if (bondRings >= 2)
+            ++counts[41];
+    }
+    // Aromatic bonds split evenly between cyclic single and double bonds, the odd one single.
+    counts[15] += aromatic / 2 + aromatic % 2;
+    counts[16] += aromatic / 2;
+    counts[18] = RotatableBonds();
+    for (const std::vector<int>& ring : rings.atomRings())
+        ++counts[ring.size() < 10 ? ring.size() + 29 : 39];
+    return counts;
 }
 
 } // namespace tessaly

@@ -2,13 +2,15 @@
 
 // Work several descriptor families of RDKit repeat for one molecule, done once: Crippen's atom
 // contributions (logP and molar refractivity, their VSA bins, BCUT2D), Gasteiger charges and the
-// burden matrix (BCUT2D), the paths of the chi indices. Every value equals, bit for bit, what
+// burden matrix (BCUT2D), the paths of the chi indices, the rotatable bonds (the registry and
+// the MQNs). Every value equals, bit for bit, what
 // RDKit's own function gives for the molecule; where that cannot be told beforehand the work is
 // left to RDKit's function.
 
 #include <GraphMol/Subgraphs/Subgraphs.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace RDKit {
@@ -31,14 +33,23 @@ void CacheCrippenContributions(const RDKit::ROMol& molecule);
 // own, on its copy without hydrogens. May throw.
 std::vector<double> Bcut2d(const RDKit::ROMol& molecule);
 
-// The paths of the chi indices, each length found once for the valence and simple indices.
-class ChiPaths {
+// Work of one molecule that several of its descriptors need, each piece done when first asked
+// for.
+class SharedWork {
 public:
-    explicit ChiPaths(const RDKit::ROMol& molecule) : molecule_(molecule) {}
+    explicit SharedWork(const RDKit::ROMol& molecule) : molecule_(molecule) {}
 
-    // RDKit's calcChiNv and calcChiNn, order 2 to 4 (and more). May throw.
-    double Valence(unsigned order);
-    double Simple(unsigned order);
+    // RDKit's calcChiNv and calcChiNn, order 2 to 4 (and more), each length of path found once
+    // for both. May throw.
+    double ChiValence(unsigned order);
+    double ChiSimple(unsigned order);
+
+    // RDKit's calcNumRotatableBonds with its default definition, which both the registry and
+    // the MQNs ask for. May throw.
+    unsigned RotatableBonds();
+
+    // RDKit's calcMQNs, with the rotatable bonds above. May throw.
+    std::vector<unsigned> Mqns();
 
 private:
     const RDKit::PATH_LIST& paths(unsigned atoms);
@@ -46,6 +57,7 @@ private:
 
     const RDKit::ROMol& molecule_;
     std::map<unsigned, RDKit::PATH_LIST> paths_;
+    std::optional<unsigned> rotatableBonds_;
 };
 
 } // namespace tessaly
