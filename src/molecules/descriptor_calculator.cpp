@@ -3,6 +3,7 @@
 
 #include "data/errors.h"
 #include "molecules/descriptor_names.h"
+#include "molecules/element_filter.h"
 #include "molecules/shared_work.h"
 
 #include <GraphMol/Descriptors/AUTOCORR2D.h>
@@ -47,6 +48,7 @@ struct DescriptorCalculator::Patterns {
     std::vector<RegistryValue> registry;
     std::size_t bcuts = 0, slogpBins = 0, smrBins = 0, peoeBins = 0, mqns = 0, autocorrelations = 0;
     std::vector<std::unique_ptr<RDKit::ROMol>> fragments;
+    std::vector<ElementFilter> fragmentFilters;
 };
 
 DescriptorCalculator::DescriptorCalculator(const std::vector<FragmentPattern>& fragments)
@@ -81,6 +83,7 @@ DescriptorCalculator::DescriptorCalculator(const std::vector<FragmentPattern>& f
         if (!query || query->getNumAtoms() == 0)
             throw TessalyError("the fragment " + fragment.symbol + " has the SMARTS \"" +
                                fragment.smarts + "\", which RDKit cannot read");
+        patterns_->fragmentFilters.emplace_back(*query);
         patterns_->fragments.push_back(std::move(query));
         add({fragment.symbol, FragmentFullName(fragment)});
     }
@@ -130,10 +133,19 @@ std::size_t DescriptorCalculator::Compute(const RDKit::ROMol& molecule, double* 
         D::AUTOCORR2D(molecule, autocorrelations);
         copied(autocorrelations, p.autocorrelations, out);
     });
-    for (const auto& query : patterns_->fragments)
+    // Most patterns ask for an element most molecules lack (S, P, a halogen): such a count is 0
+    // without a search. Only where RDKit's search could not fail: without ring information
+    // (a molecule never sanitized) it may.
+    const bool ringsKnown = molecule.getRingInfo()->isInitialized();
+    const Elements elements = ElementsOf(molecule);
+    for (std::size_t f = 0; f < p.fragments.size(); ++f)
         group(1, [&](double* out) {
+            if (ringsKnown && !p.fragmentFilters[f].MayMatch(elements)) {
+                *out = 0.0;
+                return;
+            }
             std::vector<RDKit::MatchVectType> matches;
-            *out = static_cast<double>(RDKit::SubstructMatch(molecule, *query, matches));
+            *out = static_cast<double>(RDKit::SubstructMatch(molecule, *p.fragments[f], matches));
         });
     std::size_t failed = 0;
     for (std::size_t i = 0; i < at; ++i)

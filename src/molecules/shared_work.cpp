@@ -1,6 +1,8 @@
 // One molecule's work shared between descriptor families, as RDKit 2022.09 does each piece.
 #include "molecules/shared_work.h"
 
+#include "molecules/element_filter.h"
+
 // BCUT2D is declared only where RDKit was built with Eigen, which RDConfig.h says.
 #include <RDGeneral/RDConfig.h>
 
@@ -15,6 +17,7 @@
 
 #include <Eigen/Eigenvalues>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -24,40 +27,78 @@ namespace tessaly {
 namespace props = RDKit::common_properties;
 namespace D = RDKit::Descriptors;
 
+namespace {
+
+// Crippen's patterns in the table's order, each with the elements its atoms can be.
+struct CrippenPattern {
+    const D::CrippenParams* param;
+    ElementFilter filter;
+    bool hydrogen; // its match begins at a hydrogen
+};
+
+const std::vector<CrippenPattern>& crippenPatterns() {
+    static const std::vector<CrippenPattern> patterns = [] {
+        std::vector<CrippenPattern> all;
+        for (const D::CrippenParams& param : *D::CrippenParamCollection::getParams())
+            all.push_back({&param, ElementFilter(*param.dp_pattern),
+                           param.dp_pattern->getAtomWithIdx(0)->getAtomicNum() == 1});
+        return all;
+    }();
+    return patterns;
+}
+
+// The loop of RDKit's getCrippenAtomContribs: each atom not yet typed takes the first pattern
+// whose match begins at it. A pattern that cannot match a molecule of these elements is not
+// searched; with hydrogensOnly, neither is one whose match begins at another element.
+void typeAtoms(const RDKit::ROMol& molecule, const Elements& elements, bool hydrogensOnly,
+               std::vector<bool>& typed, std::vector<double>& logp, std::vector<double>& mr) {
+    auto untyped = static_cast<std::size_t>(std::count(typed.begin(), typed.end(), false));
+    for (const CrippenPattern& pattern : crippenPatterns()) {
+        if (untyped == 0)
+            break;
+        if ((hydrogensOnly && !pattern.hydrogen) || !pattern.filter.MayMatch(elements))
+            continue;
+        std::vector<RDKit::MatchVectType> matches;
+        RDKit::SubstructMatch(molecule, *pattern.param->dp_pattern, matches, false, true);
+        for (const RDKit::MatchVectType& match : matches) {
+            const auto atom = static_cast<std::size_t>(match[0].second);
+            if (typed[atom])
+                continue;
+            typed[atom] = true;
+            --untyped;
+            logp[atom] = pattern.param->logp;
+            mr[atom] = pattern.param->mr;
+        }
+    }
+}
+
+} // namespace
+
 void CacheCrippenContributions(const RDKit::ROMol& molecule) {
     const unsigned atoms = molecule.getNumAtoms();
     std::vector<double> logp(atoms), mr(atoms);
-    D::getCrippenAtomContribs(molecule, logp, mr); // cached on the molecule by RDKit
+    const Elements elements = ElementsOf(molecule);
+    if (molecule.hasProp(props::_crippenLogPContribs)) {
+        D::getCrippenAtomContribs(molecule, logp, mr);
+    } else {
+        std::vector<bool> typed(atoms, false);
+        typeAtoms(molecule, elements, false, typed, logp, mr);
+        molecule.setProp(props::_crippenLogPContribs, logp, true);
+        molecule.setProp(props::_crippenMRContribs, mr, true);
+    }
     if (molecule.hasProp(props::_crippenLogP))
         return;
 
-    // The copy calcClogP makes. Its first atoms are the molecule's, typed above; the hydrogens
-    // added after them take the first hydrogen pattern they match, in the table's order, as in
-    // RDKit's own loop over all patterns (only a hydrogen pattern can match a hydrogen there).
+    // The copy calcClogP makes. Its first atoms are the molecule's, typed above (a pattern that
+    // matches a heavy atom never asks for a hydrogen beside it); the hydrogens added after them
+    // can only take a pattern that begins at a hydrogen.
     const std::unique_ptr<RDKit::ROMol> withHs(RDKit::MolOps::addHs(molecule, false, false));
     const unsigned all = withHs->getNumAtoms();
     logp.resize(all, 0.0);
     mr.resize(all, 0.0);
     std::vector<bool> typed(all, false);
     std::fill(typed.begin(), typed.begin() + atoms, true);
-    unsigned untyped = all - atoms;
-    for (const D::CrippenParams& param : *D::CrippenParamCollection::getParams()) {
-        if (untyped == 0)
-            break;
-        if (param.dp_pattern->getAtomWithIdx(0)->getAtomicNum() != 1)
-            continue;
-        std::vector<RDKit::MatchVectType> matches;
-        RDKit::SubstructMatch(*withHs, *param.dp_pattern, matches, false, true);
-        for (const RDKit::MatchVectType& match : matches) {
-            const auto atom = static_cast<unsigned>(match[0].second);
-            if (typed[atom])
-                continue;
-            typed[atom] = true;
-            --untyped;
-            logp[atom] = param.logp;
-            mr[atom] = param.mr;
-        }
-    }
+    typeAtoms(*withHs, ElementsOf(*withHs), true, typed, logp, mr);
     // RDKit sums them, from where it caches them, in its own order.
     withHs->setProp(props::_crippenLogPContribs, logp, true);
     withHs->setProp(props::_crippenMRContribs, mr, true);

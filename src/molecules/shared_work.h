@@ -22,9 +22,10 @@ namespace tessaly {
 // Crippen's contributions of the molecule's atoms, and its logP and molar refractivity, left in
 // RDKit's own caches on the molecule, where calcClogP, calcMR, calcSlogP_VSA, calcSMR_VSA and
 // Bcut2d below find them. RDKit types the atoms of a copy with hydrogens added for logP and MR
-// and then the atoms of the molecule again for the rest; the hydrogens are typed by their
-// patterns only, and the heavy atoms match the same pattern in both, which never asks for a
-// hydrogen beside them. May throw what RDKit's functions throw.
+// and then the atoms of the molecule again for the rest, searching each of its 110 patterns;
+// here the heavy atoms are typed once, the added hydrogens by the hydrogen patterns only, and a
+// pattern asking for an element the molecule lacks is not searched. May throw what RDKit's
+// functions throw.
 void CacheCrippenContributions(const RDKit::ROMol& molecule);
 
 // RDKit's BCUT2D (mass, Gasteiger charge, Crippen logP and MR, highest and lowest eigenvalue
