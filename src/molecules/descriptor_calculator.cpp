@@ -26,7 +26,8 @@ namespace {
 
 using RegistryValue = std::function<double(const RDKit::ROMol&, SharedWork&)>;
 
-// The chi indices of order 2 to 4 share their paths, the rotatable bonds are the MQNs' too.
+// The chi indices of order 2 to 4 share their paths, the rotatable bonds are the MQNs' too, Phi
+// is made of the first two kappas.
 // (RDKit 2022.09's registry also computes order 3 under chi2v and chi2n.)
 RegistryValue registryValue(const std::string& name) {
     for (unsigned order = 2; order <= 4; ++order) {
@@ -38,6 +39,12 @@ RegistryValue registryValue(const std::string& name) {
     }
     if (name == "NumRotatableBonds")
         return [](const RDKit::ROMol&, SharedWork& work) { return work.RotatableBonds(); };
+    if (name == "kappa1")
+        return [](const RDKit::ROMol&, SharedWork& work) { return work.Kappa1(); };
+    if (name == "kappa2")
+        return [](const RDKit::ROMol&, SharedWork& work) { return work.Kappa2(); };
+    if (name == "Phi")
+        return [](const RDKit::ROMol&, SharedWork& work) { return work.Phi(); };
     return [property = RDKit::Descriptors::Properties::getProperty(name)](
                const RDKit::ROMol& molecule, SharedWork&) { return (*property)(molecule); };
 }
@@ -123,10 +130,10 @@ std::size_t DescriptorCalculator::Compute(const RDKit::ROMol& molecule, double* 
         std::copy(list.begin(), list.end(), out);
     };
     const Patterns& p = *patterns_;
-    group(p.bcuts, [&](double* out) { copied(Bcut2d(molecule), p.bcuts, out); });
+    group(p.bcuts, [&](double* out) { copied(work.Bcut2d(), p.bcuts, out); });
     group(p.slogpBins, [&](double* out) { copied(D::calcSlogP_VSA(molecule), p.slogpBins, out); });
     group(p.smrBins, [&](double* out) { copied(D::calcSMR_VSA(molecule), p.smrBins, out); });
-    group(p.peoeBins, [&](double* out) { copied(D::calcPEOE_VSA(molecule), p.peoeBins, out); });
+    group(p.peoeBins, [&](double* out) { copied(work.PeoeVsa(), p.peoeBins, out); });
     group(p.mqns, [&](double* out) { copied(work.Mqns(), p.mqns, out); });
     group(p.autocorrelations, [&](double* out) {
         std::vector<double> autocorrelations;

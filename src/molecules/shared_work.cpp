@@ -10,6 +10,7 @@
 #include <GraphMol/Descriptors/ConnectivityDescriptors.h>
 #include <GraphMol/Descriptors/Crippen.h>
 #include <GraphMol/Descriptors/Lipinski.h>
+#include <GraphMol/Descriptors/MolSurf.h>
 #include <GraphMol/MolOps.h>
 #include <GraphMol/PartialCharges/GasteigerCharges.h>
 #include <GraphMol/ROMol.h>
@@ -141,26 +142,43 @@ Eigen::MatrixXd burdenMatrix(const RDKit::ROMol& molecule) {
 
 } // namespace
 
-std::vector<double> Bcut2d(const RDKit::ROMol& molecule) {
-    const unsigned atoms = molecule.getNumAtoms();
+const SharedWork::Charges& SharedWork::charges() {
+    if (!charges_) {
+        Charges charges;
+        charges.values.assign(molecule_.getNumAtoms(), 0.0);
+        try {
+            RDKit::computeGasteigerCharges(molecule_, charges.values, 12, true);
+            charges.complete = true;
+        } catch (const std::exception&) {
+            // An atom without parameters: BCUT2D's call throws here, PEOE_VSA's takes defaults.
+            RDKit::computeGasteigerCharges(molecule_, charges.values, 12, false);
+        }
+        charges_ = std::move(charges);
+    }
+    return *charges_;
+}
+
+std::vector<double> SharedWork::Bcut2d() {
+    const unsigned atoms = molecule_.getNumAtoms();
     if (atoms == 0)
         return std::vector<double>(8, 0.0);
-    for (const RDKit::Atom* atom : molecule.atoms())
+    for (const RDKit::Atom* atom : molecule_.atoms())
         if (atom->getAtomicNum() == 1)
-            return D::BCUT2D(molecule);
+            return D::BCUT2D(molecule_);
 
-    std::vector<double> charges(atoms);
-    RDKit::computeGasteigerCharges(molecule, charges, 12, true);
+    if (!charges().complete)
+        throw std::invalid_argument("an atom has no Gasteiger parameters");
     std::vector<double> masses;
     masses.reserve(atoms);
-    for (const RDKit::Atom* atom : molecule.atoms())
+    for (const RDKit::Atom* atom : molecule_.atoms())
         masses.push_back(atom->getMass());
     std::vector<double> logp(atoms), mr(atoms);
-    D::getCrippenAtomContribs(molecule, logp, mr);
+    D::getCrippenAtomContribs(molecule_, logp, mr);
 
-    Eigen::MatrixXd burden = burdenMatrix(molecule);
+    Eigen::MatrixXd burden = burdenMatrix(molecule_);
     std::vector<double> values;
-    for (const std::vector<double>* property : {&masses, &charges, &logp, &mr}) {
+    const std::vector<double>* const properties[] = {&masses, &charges().values, &logp, &mr};
+    for (const std::vector<double>* property : properties) {
         for (unsigned i = 0; i < atoms; ++i)
             burden(i, i) = (*property)[i];
         const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(burden, Eigen::EigenvaluesOnly);
@@ -168,6 +186,40 @@ std::vector<double> Bcut2d(const RDKit::ROMol& molecule) {
         values.push_back(solver.eigenvalues()(0));
     }
     return values;
+}
+
+// RDKit's bins: bin k holds the atoms with edge k-1 <= charge < edge k.
+std::vector<double> SharedWork::PeoeVsa() {
+    static const std::vector<double> edges = {-.3, -.25, -.20, -.15, -.10, -.05, 0,
+                                              .05, .10,  .15,  .20,  .25,  .30};
+    std::vector<double> areas(molecule_.getNumAtoms());
+    double hydrogenArea = 0.0;
+    D::getLabuteAtomContribs(molecule_, areas, hydrogenArea, true, false);
+    const std::vector<double>& atomCharges = charges().values;
+    std::vector<double> bins(edges.size() + 1, 0.0);
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        bins[static_cast<std::size_t>(std::upper_bound(edges.begin(), edges.end(), atomCharges[i]) -
+                                      edges.begin())] += areas[i];
+    return bins;
+}
+
+double SharedWork::Kappa1() {
+    if (!kappa1_)
+        kappa1_ = D::calcKappa1(molecule_);
+    return *kappa1_;
+}
+
+double SharedWork::Kappa2() {
+    if (!kappa2_)
+        kappa2_ = D::calcKappa2(molecule_);
+    return *kappa2_;
+}
+
+double SharedWork::Phi() {
+    const unsigned heavy = molecule_.getNumHeavyAtoms();
+    if (heavy == 0)
+        return D::calcPhi(molecule_);
+    return Kappa1() * Kappa2() / heavy;
 }
 
 const RDKit::PATH_LIST& SharedWork::paths(unsigned atoms) {

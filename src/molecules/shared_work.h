@@ -2,10 +2,9 @@
 
 // Work several descriptor families of RDKit repeat for one molecule, done once: Crippen's atom
 // contributions (logP and molar refractivity, their VSA bins, BCUT2D), Gasteiger charges and the
-// burden matrix (BCUT2D), the paths of the chi indices, the rotatable bonds (the registry and
-// the MQNs). Every value equals, bit for bit, what
-// RDKit's own function gives for the molecule; where that cannot be told beforehand the work is
-// left to RDKit's function.
+// burden matrix (BCUT2D, PEOE_VSA), the paths of the chi indices, the rotatable bonds (the registry
+// and the MQNs). Every value equals, bit for bit, what RDKit's own function gives for the molecule;
+// where that cannot be told beforehand the work is left to RDKit's function.
 
 #include <GraphMol/Subgraphs/Subgraphs.h>
 
@@ -28,12 +27,6 @@ namespace tessaly {
 // functions throw.
 void CacheCrippenContributions(const RDKit::ROMol& molecule);
 
-// RDKit's BCUT2D (mass, Gasteiger charge, Crippen logP and MR, highest and lowest eigenvalue
-// each): for a molecule without hydrogen atoms from the molecule itself and the cached
-// contributions, with eigenvalues only (the same arithmetic as with eigenvectors); else RDKit's
-// own, on its copy without hydrogens. May throw.
-std::vector<double> Bcut2d(const RDKit::ROMol& molecule);
-
 // Work of one molecule that several of its descriptors need, each piece done when first asked
 // for.
 class SharedWork {
@@ -52,13 +45,37 @@ public:
     // RDKit's calcMQNs, with the rotatable bonds above. May throw.
     std::vector<unsigned> Mqns();
 
+    // RDKit's calcKappa1, calcKappa2 and calcPhi, which is the product of the first two over the
+    // heavy atoms. May throw.
+    double Kappa1();
+    double Kappa2();
+    double Phi();
+
+    // RDKit's calcPEOE_VSA, with the Gasteiger charges of Bcut2d. May throw.
+    std::vector<double> PeoeVsa();
+
+    // RDKit's BCUT2D (mass, Gasteiger charge, Crippen logP and MR, highest and lowest eigenvalue
+    // each): for a molecule without hydrogen atoms from the molecule itself, its charges and the
+    // cached contributions, with eigenvalues only (the same arithmetic as with eigenvectors);
+    // else RDKit's own, on its copy without hydrogens. May throw.
+    std::vector<double> Bcut2d();
+
 private:
+    // Gasteiger charges as RDKit computes them; complete where every atom has parameters, else
+    // with RDKit's defaults for those that lack them (where BCUT2D fails, PEOE_VSA does not).
+    struct Charges {
+        std::vector<double> values;
+        bool complete = false;
+    };
+    const Charges& charges();
     const RDKit::PATH_LIST& paths(unsigned atoms);
     double chi(const std::vector<double>& atomValues, unsigned order);
 
     const RDKit::ROMol& molecule_;
     std::map<unsigned, RDKit::PATH_LIST> paths_;
     std::optional<unsigned> rotatableBonds_;
+    std::optional<double> kappa1_, kappa2_;
+    std::optional<Charges> charges_;
 };
 
 } // namespace tessaly
