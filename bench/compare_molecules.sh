@@ -2,7 +2,8 @@
 # Times, alternately, the descriptors of RDKit's 5,000 NCI molecules computed by
 # tessaly-build --molecules, by an earlier tessaly-build given with --baseline (a copy of the
 # binary of the build compared with), and by tools/make_nci_data.py (the Python script behind the
-# bundled data), each through to the data folder; prints medians of wall time, CPU time (user +
+# bundled data), each through to the data folder, and RDKit's Python descriptor list alone
+# (every function of Descriptors.descList on every molecule, SMILES read); prints medians of wall time, CPU time (user +
 # system, children included) and peak memory, molecules per second, and whether the two
 # tessaly-build tables are the same bytes.
 # Usage: bench/compare_molecules.sh [--baseline TOOL] [--no-python] [BUILD_DIR] [ROUNDS]
@@ -55,6 +56,21 @@ measure() {
     echo "$name $wall $(echo "$user + $system" | bc) $peak" >>"$work/runs"
 }
 
+# RDKit 2022.09 still uses np.float, which numpy 1.24 removed.
+desclist='
+import sys
+import numpy as np
+if not hasattr(np, "float"):
+    np.float = float
+from rdkit import Chem, RDLogger
+from rdkit.Chem import Descriptors
+RDLogger.DisableLog("rdApp.*")
+for line in open(sys.argv[1]):
+    mol = Chem.MolFromSmiles(line.split()[0]) if line.strip() else None
+    if mol is not None:
+        values = [f(mol) for _, f in Descriptors.descList]
+'
+
 for round in $(seq "$rounds"); do
     # The order turns each round, so that neither program always runs after the other.
     if [ $((round % 2)) -eq 1 ] || [ -z "$baseline" ]; then
@@ -76,6 +92,7 @@ for round in $(seq "$rounds"); do
     if [ "$python" = 1 ]; then
         measure make_nci_data.py /usr/bin/python3 tools/make_nci_data.py --smiles "$smiles" \
             --build-tool "$tool" --out "$work/python"
+        measure descList /usr/bin/python3 -c "$desclist" "$smiles"
     fi
 done
 
@@ -104,10 +121,11 @@ if "baseline" in medians:
     print("baseline / tessaly-build: wall %.2f, CPU %.2f"
           % (medians["baseline"][0] / medians["tessaly-build"][0],
              medians["baseline"][1] / medians["tessaly-build"][1]))
-if "make_nci_data.py" in medians:
-    print("make_nci_data.py / tessaly-build: wall %.1f, CPU %.1f"
-          % (medians["make_nci_data.py"][0] / medians["tessaly-build"][0],
-             medians["make_nci_data.py"][1] / medians["tessaly-build"][1]))
+for name in ["make_nci_data.py", "descList"]:
+    if name in medians:
+        print("%s / tessaly-build: wall %.1f, CPU %.1f"
+              % (name, medians[name][0] / medians["tessaly-build"][0],
+                 medians[name][1] / medians["tessaly-build"][1]))
 PY
 if [ -n "$baseline" ]; then
     if cmp -s "$work/cpp.tsv" "$work/base.tsv"; then
