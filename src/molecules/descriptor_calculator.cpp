@@ -26,8 +26,8 @@ namespace {
 
 using RegistryValue = std::function<double(const RDKit::ROMol&, SharedWork&)>;
 
-// The chi indices of order 2 to 4 share their paths, the rotatable bonds are the MQNs' too, Phi
-// is made of the first two kappas.
+// The chi and kappa indices share their paths, the rotatable bonds are the MQNs' too, Phi is
+// made of the first two kappas.
 // (RDKit 2022.09's registry also computes order 3 under chi2v and chi2n.)
 RegistryValue registryValue(const std::string& name) {
     for (unsigned order = 2; order <= 4; ++order) {
@@ -43,6 +43,8 @@ RegistryValue registryValue(const std::string& name) {
         return [](const RDKit::ROMol&, SharedWork& work) { return work.Kappa1(); };
     if (name == "kappa2")
         return [](const RDKit::ROMol&, SharedWork& work) { return work.Kappa2(); };
+    if (name == "kappa3")
+        return [](const RDKit::ROMol&, SharedWork& work) { return work.Kappa3(); };
     if (name == "Phi")
         return [](const RDKit::ROMol&, SharedWork& work) { return work.Phi(); };
     return [property = RDKit::Descriptors::Properties::getProperty(name)](

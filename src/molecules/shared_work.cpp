@@ -209,10 +209,30 @@ double SharedWork::Kappa1() {
     return *kappa1_;
 }
 
+// As RDKit's calcKappa2 and calcKappa3 compute them from the number of paths.
 double SharedWork::Kappa2() {
-    if (!kappa2_)
-        kappa2_ = D::calcKappa2(molecule_);
+    if (!kappa2_) {
+        const double paths2 = static_cast<double>(paths(3).size());
+        const double heavy = molecule_.getNumHeavyAtoms();
+        const double alpha = D::calcHallKierAlpha(molecule_);
+        const double denominator = (paths2 + alpha) * (paths2 + alpha);
+        kappa2_ = denominator != 0.0 ? (heavy + alpha - 1) * (heavy + alpha - 2) *
+                                           (heavy + alpha - 2) / denominator
+                                     : 0.0;
+    }
     return *kappa2_;
+}
+
+double SharedWork::Kappa3() {
+    const double paths3 = static_cast<double>(paths(4).size());
+    const int heavy = static_cast<int>(molecule_.getNumHeavyAtoms());
+    const double alpha = D::calcHallKierAlpha(molecule_);
+    const double denominator = (paths3 + alpha) * (paths3 + alpha);
+    if (denominator == 0.0)
+        return 0.0;
+    return heavy % 2 != 0
+               ? (heavy + alpha - 1) * (heavy + alpha - 3) * (heavy + alpha - 3) / denominator
+               : (heavy + alpha - 2) * (heavy + alpha - 3) * (heavy + alpha - 3) / denominator;
 }
 
 double SharedWork::Phi() {

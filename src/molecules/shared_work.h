@@ -45,10 +45,12 @@ public:
     // RDKit's calcMQNs, with the rotatable bonds above. May throw.
     std::vector<unsigned> Mqns();
 
-    // RDKit's calcKappa1, calcKappa2 and calcPhi, which is the product of the first two over the
-    // heavy atoms. May throw.
+    // RDKit's calcKappa1, calcKappa2, calcKappa3 and calcPhi, which is the product of the first
+    // two over the heavy atoms. Kappa 2 and 3 count the paths of two and three bonds, as many as
+    // the chi indices' paths of three and four atoms. May throw.
     double Kappa1();
     double Kappa2();
+    double Kappa3();
     double Phi();
 
     // RDKit's calcPEOE_VSA, with the Gasteiger charges of Bcut2d. May throw.
