@@ -143,13 +143,11 @@ std::size_t DescriptorCalculator::Compute(const RDKit::ROMol& molecule, double* 
         copied(autocorrelations, p.autocorrelations, out);
     });
     // Most patterns ask for an element most molecules lack (S, P, a halogen): such a count is 0
-    // without a search. Only where RDKit's search could not fail: without ring information
-    // (a molecule never sanitized) it may.
-    const bool ringsKnown = molecule.getRingInfo()->isInitialized();
+    // without a search.
     const Elements elements = ElementsOf(molecule);
     for (std::size_t f = 0; f < p.fragments.size(); ++f)
         group(1, [&](double* out) {
-            if (ringsKnown && !p.fragmentFilters[f].MayMatch(elements)) {
+            if (!p.fragmentFilters[f].MayMatch(elements)) {
                 *out = 0.0;
                 return;
             }

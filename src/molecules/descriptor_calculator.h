@@ -31,7 +31,9 @@ public:
     const std::vector<std::string>& fullNames() const { return fullNames_; }
 
     // Writes symbols().size() values; a value RDKit fails to compute, or gives as infinite or
-    // NaN, is NaN. Returns how many those are. A calculator is used by one thread at a time.
+    // NaN, is NaN. Returns how many those are. The molecule is sanitized, as RDKit's readers give
+    // it: the work its descriptor families share relies on that. A calculator is used by one
+    // thread at a time.
     std::size_t Compute(const RDKit::ROMol& molecule, double* values) const;
 
 private:

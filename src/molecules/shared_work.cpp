@@ -162,6 +162,8 @@ std::vector<double> SharedWork::Bcut2d() {
     const unsigned atoms = molecule_.getNumAtoms();
     if (atoms == 0)
         return std::vector<double>(8, 0.0);
+    // RDKit's copy without hydrogens, sanitized again: a sanitized molecule without hydrogen
+    // atoms is that copy already.
     for (const RDKit::Atom* atom : molecule_.atoms())
         if (atom->getAtomicNum() == 1)
             return D::BCUT2D(molecule_);

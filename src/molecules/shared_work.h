@@ -1,10 +1,12 @@
 #pragma once
 
 // Work several descriptor families of RDKit repeat for one molecule, done once: Crippen's atom
-// contributions (logP and molar refractivity, their VSA bins, BCUT2D), Gasteiger charges and the
-// burden matrix (BCUT2D, PEOE_VSA), the paths of the chi indices, the rotatable bonds (the registry
-// and the MQNs). Every value equals, bit for bit, what RDKit's own function gives for the molecule;
-// where that cannot be told beforehand the work is left to RDKit's function.
+// contributions (logP and molar refractivity, their VSA bins, BCUT2D), Gasteiger charges (BCUT2D,
+// PEOE_VSA), the paths of the chi and kappa indices, the rotatable bonds (the registry and the
+// MQNs). Every value equals, bit for bit, what RDKit's own function gives for the molecule;
+// where that cannot be told beforehand the work is left to RDKit's function. The molecule is
+// sanitized, as RDKit's readers give it: RDKit's own search of a pattern may fail in one that is
+// not, and its BCUT2D sanitizes a copy.
 
 #include <GraphMol/Subgraphs/Subgraphs.h>
 

@@ -1,8 +1,11 @@
 // The calculator shares work between descriptor families (Crippen contributions, charges,
 // paths, fragment prefilters); each value must still be the one RDKit's own function gives for
 // the molecule alone, bit for bit.
+#include "data/text_fields.h"
 #include "molecules/descriptor_calculator.h"
 #include "molecules/fragment_table.h"
+#include "molecules/molecule_table.h"
+#include "support/temp_dir.h"
 
 #include <RDGeneral/RDConfig.h>
 
@@ -21,8 +24,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -174,5 +179,45 @@ TEST(SharedWork, HydrogensKeptAsAtomsGiveRdkitsOwnValues) {
         const std::unique_ptr<RDKit::ROMol> molecule(RDKit::SmilesToMol(smiles, params));
         ASSERT_NE(molecule, nullptr);
         expectRdkitsOwn(calculator, fragments, *molecule);
+    }
+}
+
+// Through the whole table: every row holds RDKit's own values for its molecule (written so that
+// they read back to the same doubles), on all threads; molecules RDKit cannot sanitize are
+// skipped.
+TEST(SharedWork, TableRowsHoldRdkitsOwnValues) {
+    const RDLog::LogStateSetter quiet;
+    const TempDir dir;
+    std::string file;
+    for (const char* smiles : kTricky)
+        file += std::string(smiles) + "\n";
+    file += "c1cccc1 kekulize\nCC(C)(C)(C)(C)C valence\n";
+    dir.write("tricky.smi", file);
+    const std::string molecules = dir.file("tricky.smi");
+    const std::string tablePath = dir.file("table.tsv");
+    const MoleculeTable table = WriteMoleculeTable(molecules, tablePath, 500, {}, {}, {});
+    EXPECT_EQ(table.molecules, std::size(kTricky));
+    ASSERT_EQ(table.skipped.size(), 2u);
+    EXPECT_EQ(table.skipped[0].name, "kekulize");
+    EXPECT_EQ(table.skipped[1].name, "valence");
+
+    const std::vector<FragmentPattern> fragments = ParseFragmentTable(read(FragmentTablePath()));
+    std::istringstream lines(read(tablePath));
+    std::string line;
+    std::getline(lines, line);
+    for (const char* smiles : kTricky) {
+        SCOPED_TRACE(smiles);
+        ASSERT_TRUE(std::getline(lines, line));
+        const std::vector<std::string> cells = Split(line, "\t");
+        const std::unique_ptr<RDKit::ROMol> molecule(RDKit::SmilesToMol(smiles));
+        const std::vector<double> want = alone(*molecule, fragments);
+        ASSERT_EQ(cells.size(), want.size() + 1);
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            if (std::isnan(want[i])) {
+                EXPECT_EQ(cells[i + 1], "") << i;
+            } else {
+                EXPECT_EQ(std::strtod(cells[i + 1].c_str(), nullptr), want[i]) << i;
+            }
+        }
     }
 }
