@@ -13,6 +13,8 @@
 #include <GraphMol/Descriptors/MolSurf.h>
 #include <GraphMol/MolOps.h>
 #include <GraphMol/PartialCharges/GasteigerCharges.h>
+#include <GraphMol/QueryAtom.h>
+#include <GraphMol/QueryOps.h>
 #include <GraphMol/ROMol.h>
 #include <GraphMol/Substruct/SubstructMatch.h>
 
@@ -34,30 +36,60 @@ namespace {
 struct CrippenPattern {
     const D::CrippenParams* param;
     ElementFilter filter;
-    bool hydrogen; // its match begins at a hydrogen
+    const RDKit::Atom* first; // the atom a match types
+    bool hydrogen;            // the first atom is a hydrogen
+    bool recursive;           // the first atom's query holds a pattern of its own
 };
+
+bool holdsPattern(const RDKit::QueryAtom::QUERYATOM_QUERY& query) {
+    if (dynamic_cast<const RDKit::RecursiveStructureQuery*>(&query) != nullptr)
+        return true;
+    for (auto child = query.beginChildren(); child != query.endChildren(); ++child)
+        if (holdsPattern(**child))
+            return true;
+    return false;
+}
 
 const std::vector<CrippenPattern>& crippenPatterns() {
     static const std::vector<CrippenPattern> patterns = [] {
         std::vector<CrippenPattern> all;
-        for (const D::CrippenParams& param : *D::CrippenParamCollection::getParams())
-            all.push_back({&param, ElementFilter(*param.dp_pattern),
-                           param.dp_pattern->getAtomWithIdx(0)->getAtomicNum() == 1});
+        for (const D::CrippenParams& param : *D::CrippenParamCollection::getParams()) {
+            const RDKit::Atom* first = param.dp_pattern->getAtomWithIdx(0);
+            const auto* query = dynamic_cast<const RDKit::QueryAtom*>(first);
+            all.push_back({&param, ElementFilter(*param.dp_pattern), first,
+                           first->getAtomicNum() == 1,
+                           query == nullptr || query->getQuery() == nullptr ||
+                               holdsPattern(*query->getQuery())});
+        }
         return all;
     }();
     return patterns;
 }
 
+// Whether some atom not yet typed satisfies the pattern's first atom, which every match maps to
+// the atom it types; a query holding a pattern of its own is only answered within a search.
+bool mayType(const CrippenPattern& pattern, const RDKit::ROMol& molecule,
+             const std::vector<bool>& typed) {
+    if (pattern.recursive)
+        return true;
+    for (const RDKit::Atom* atom : molecule.atoms())
+        if (!typed[atom->getIdx()] && pattern.first->Match(atom))
+            return true;
+    return false;
+}
+
 // The loop of RDKit's getCrippenAtomContribs: each atom not yet typed takes the first pattern
 // whose match begins at it. A pattern that cannot match a molecule of these elements is not
-// searched; with hydrogensOnly, neither is one whose match begins at another element.
+// searched, nor one whose first atom no atom left untyped satisfies; with hydrogensOnly, neither
+// is one whose match begins at another element.
 void typeAtoms(const RDKit::ROMol& molecule, const Elements& elements, bool hydrogensOnly,
                std::vector<bool>& typed, std::vector<double>& logp, std::vector<double>& mr) {
     auto untyped = static_cast<std::size_t>(std::count(typed.begin(), typed.end(), false));
     for (const CrippenPattern& pattern : crippenPatterns()) {
         if (untyped == 0)
             break;
-        if ((hydrogensOnly && !pattern.hydrogen) || !pattern.filter.MayMatch(elements))
+        if ((hydrogensOnly && !pattern.hydrogen) || !pattern.filter.MayMatch(elements) ||
+            !mayType(pattern, molecule, typed))
             continue;
         std::vector<RDKit::MatchVectType> matches;
         RDKit::SubstructMatch(molecule, *pattern.param->dp_pattern, matches, false, true);
