@@ -150,3 +150,30 @@ def test_the_first_picture_starts_qt_offscreen_and_quietly(built):
     done = subprocess.run([sys.executable, "-c", FIRST_PICTURE, str(built[1])],
                           capture_output=True, text=True, env=environment, check=False)
     assert done.returncode == 0 and done.stderr == "", done.stderr
+
+
+# A notebook that runs Qt already (%gui qt, a window of its own) keeps its application.
+RUNNING_QT = """
+import sys, tessaly
+from PyQt6 import QtCore, QtWidgets
+application = (QtWidgets.QApplication if sys.argv[2] == "gui" else QtCore.QCoreApplication)(
+    ["notebook", "-platform", "offscreen"])
+try:
+    print(tessaly.open(sys.argv[1]).plot_histogram("TPSA").size)
+except tessaly.Error as e:
+    print(e)
+assert QtCore.QCoreApplication.instance() is application
+"""
+
+
+@pytest.mark.parametrize("running, told", [
+    ("gui", "(900, 620)"),
+    ("core", "pictures need a QGuiApplication, and this process runs a Qt application without "
+             "one"),
+])
+def test_a_running_qt_application_is_used(built, running, told):
+    pytest.importorskip("PyQt6.QtWidgets")
+    done = subprocess.run([sys.executable, "-c", RUNNING_QT, str(built[1]), running],
+                          capture_output=True, text=True, check=False)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout == told + "\n"
