@@ -1,0 +1,89 @@
+#include "builder/table_reader.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+using namespace tessaly;
+
+namespace {
+
+struct Reading {
+    std::size_t rows = 0, lastLine = 0;
+    std::uint64_t values = 0, names = 0; // digests, whatever the chunks
+    double fraction = 0.0;
+};
+
+Reading readAll(TableReader& reader) {
+    Reading reading;
+    TableChunk chunk;
+    while (reader.Next(chunk)) {
+        EXPECT_EQ(chunk.firstRow, reading.rows);
+        for (std::size_t k = 0; k < chunk.rows * reader.symbols().size(); ++k) {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, chunk.values.data() + k, sizeof bits);
+            reading.values = reading.values * 1099511628211u + bits;
+        }
+        for (const std::string& name : chunk.names)
+            reading.names = reading.names * 31 + name.size();
+        reading.rows += chunk.rows;
+    }
+    reading.lastLine = reader.LastLine();
+    reading.fraction = reader.Fraction();
+    return reading;
+}
+
+} // namespace
+
+TEST(TableReader, AFileReadInPiecesGivesWhatItsTextInMemoryGives) {
+    // Pieces of the file are read while the ones before are parsed: lines cut between pieces, a
+    // line longer than a piece and blank lines before the header must read as the whole text.
+    std::string text = "\n  \n\nid\tA\tB\n";
+    const int rows = 1'500'000;
+    for (int r = 0; r < rows; ++r) {
+        const std::string name =
+            r == 700'000 ? std::string(20 << 20, 'x') : "m" + std::to_string(r);
+        text += name + "\t" + std::to_string(r) + ".25\t-" + std::to_string(r % 97) + ".5\n";
+    }
+    TempDir dir;
+    dir.write("t.tsv", text);
+    TableReadOptions options;
+    options.moleculeNames = true;
+
+    TableReader inMemory(text, "t.tsv", options);
+    const Reading expected = readAll(inMemory);
+    EXPECT_EQ(expected.rows, static_cast<std::size_t>(rows));
+    EXPECT_EQ(expected.lastLine, static_cast<std::size_t>(rows) + 4);
+
+    TableReader file(dir.file("t.tsv"), options);
+    for (int pass = 0; pass < 2; ++pass) {
+        const Reading read = readAll(file);
+        EXPECT_EQ(read.rows, expected.rows);
+        EXPECT_EQ(read.lastLine, expected.lastLine);
+        EXPECT_EQ(read.values, expected.values);
+        EXPECT_EQ(read.names, expected.names);
+        EXPECT_DOUBLE_EQ(read.fraction, 1.0);
+        file.Rewind();
+    }
+}
+
+TEST(TableReader, RewindingHalfwayStartsOverAtTheFirstRow) {
+    std::string text = "id,A\n";
+    for (int r = 0; r < 2'000'000; ++r)
+        text += "m," + std::to_string(r) + "\n";
+    TempDir dir;
+    dir.write("t.csv", text);
+    TableReader file(dir.file("t.csv"), {});
+    TableChunk chunk;
+    ASSERT_TRUE(file.Next(chunk));
+    ASSERT_TRUE(file.Next(chunk)); // a piece is being read ahead now
+    file.Rewind();
+    ASSERT_TRUE(file.Next(chunk));
+    EXPECT_EQ(chunk.firstRow, 0u);
+    EXPECT_EQ(chunk.values[0], 0.0);
+    EXPECT_EQ(chunk.values[chunk.rows - 1], static_cast<double>(chunk.rows - 1));
+}
