@@ -24,7 +24,7 @@ table=${TMPDIR:-/tmp}/tessaly_table_${molecules}x${descriptors}.tsv
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cat >"$work/pandas.py" <<'PY'
+cat >"$work/pandas_recipe.py" <<'PY'
 import sys
 import pandas as pd
 frame = pd.read_csv(sys.argv[1], sep="\t")
@@ -48,7 +48,7 @@ measure() {
 for _ in $(seq "$rounds"); do
     measure tessaly-build "$tool" "$table" --out "$work/now" --quiet
     [ -z "$earlier" ] || measure earlier-build "$earlier" "$table" --out "$work/before" --quiet
-    [ "$descriptors" -gt 50 ] || measure pandas /usr/bin/python3 "$work/pandas.py" "$table"
+    [ "$descriptors" -gt 50 ] || measure pandas /usr/bin/python3 "$work/pandas_recipe.py" "$table"
 done
 
 /usr/bin/python3 - "$work/runs" "$table" <<'PY'
