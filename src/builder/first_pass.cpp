@@ -4,6 +4,7 @@
 
 #include "builder/data_builder.h"
 #include "builder/parallel.h"
+#include "builder/row_blocks.h"
 #include "data/errors.h"
 
 #include <algorithm>
@@ -74,19 +75,12 @@ void tallyChunk(const RowChunk& chunk, std::size_t columns, FirstPass& pass) {
         ++pass.rows[d];
         rows[d].push_back(chunk.table.values.data() + r * columns);
     }
-    // Each dataset's columns in groups, so that one large dataset still keeps every thread busy,
-    // and its rows in blocks that stay in the processor's cache while each column is read.
-    constexpr std::size_t kGroup = 16, kBlock = 256;
-    const std::size_t groups = (columns + kGroup - 1) / kGroup;
-    ParallelFor(rows.size() * groups, [&](std::size_t task) {
-        const std::size_t d = task / groups, first = task % groups * kGroup;
-        const std::size_t last = std::min(columns, first + kGroup);
-        for (std::size_t r = 0; r < rows[d].size(); r += kBlock) {
-            const std::size_t count = std::min(kBlock, rows[d].size() - r);
-            for (std::size_t c = first; c < last; ++c)
-                tallyColumn(rows[d].data() + r, count, c, pass.tallies[d][c]);
-        }
-    });
+    ForRowBlocks(rows, columns,
+                 [&](std::size_t d, const double* const* block, std::size_t count,
+                     std::size_t first, std::size_t last) {
+                     for (std::size_t c = first; c < last; ++c)
+                         tallyColumn(block, count, c, pass.tallies[d][c]);
+                 });
 }
 
 bool isIdentifier(const ColumnReport& entry) {
