@@ -18,7 +18,9 @@ namespace {
 // Text read at a time: large enough for efficient parsing on every thread, small enough that
 // the buffers stay far below the memory of a large table.
 constexpr std::size_t kChunkBytes = std::size_t{16} << 20;
-constexpr std::size_t kBlockRows = 1024;
+// Text parsed by one task: small enough that a piece of wide rows still makes many tasks, so that
+// threads share it evenly.
+constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
 constexpr std::size_t kSampleRows = 20;
 
 bool isDigit(char c) {
@@ -428,14 +430,17 @@ bool TableReader::Next(TableChunk& chunk) {
     rowsRead_ += lines.size();
     lastLine_ = lines.back().number;
 
-    const std::size_t blocks = (lines.size() + kBlockRows - 1) / kBlockRows;
+    const auto textBytes = static_cast<std::size_t>(lines.back().end - lines.front().begin);
+    const std::size_t blockRows = std::clamp<std::size_t>(
+        kBlockBytes * lines.size() / std::max<std::size_t>(textBytes, 1), 16, 4096);
+    const std::size_t blocks = (lines.size() + blockRows - 1) / blockRows;
     std::vector<BlockTally> tallies(blocks);
     ParallelFor(blocks, [&](std::size_t block) {
         BlockTally& tally = tallies[block];
         tally.noted.assign(columns * 2, 0);
         tally.divisors.resize(columns);
-        const std::size_t first = block * kBlockRows;
-        const std::size_t last = std::min(lines.size(), first + kBlockRows);
+        const std::size_t first = block * blockRows;
+        const std::size_t last = std::min(lines.size(), first + blockRows);
         for (std::size_t r = first; r < last && tally.error.line == 0; ++r)
             parseRow(lines[r], chunk.values.data() + r * columns,
                      chunk.texts.empty() ? nullptr : &chunk.texts[r],
