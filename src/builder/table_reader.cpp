@@ -213,7 +213,8 @@ void TableReader::Buffer::Reserve(std::size_t size) {
     // Room for the incomplete line a piece starts with, so that buffers are allocated once.
     const std::size_t grown = size + size / 4;
     auto bigger = std::make_unique_for_overwrite<char[]>(grown);
-    std::memcpy(bigger.get(), bytes.get(), used);
+    if (used > 0)
+        std::memcpy(bigger.get(), bytes.get(), used);
     bytes = std::move(bigger);
     capacity = grown;
 }
