@@ -81,6 +81,14 @@ const char* readSimpleNumber(const char* p, const char* end, bool decimalComma, 
     return p;
 }
 
+// Whether a cell starting with c can only be text (as a SMILES or a name): a letter that starts
+// no number, no missing value (NaN, NA, None, null), no true or false and no infinity.
+bool startsOnlyText(char c) {
+    const char lower = static_cast<char>(c | 0x20);
+    return lower >= 'a' && lower <= 'z' && lower != 'n' && lower != 't' && lower != 'f' &&
+           lower != 'i';
+}
+
 struct RowError {
     std::size_t line = 0; // 0: no error
     std::string message;
@@ -495,10 +503,18 @@ void TableReader::parseRow(const Line& line, double* out, std::string* text, std
                            rowFault(fileName_, line.number, begin, p, delimiter, j + 2, j + 2, "")};
             return;
         }
+        divisors[j] = 1.0;
+        if (fast && begin < p && startsOnlyText(*begin)) {
+            out[j] = kTextCell;
+            if (!tally.noted[j * 2])
+                tally.odd.push_back({j, line.number, CellKind::Text,
+                                     ShortenedField(FieldText(begin, p, delimiter))});
+            tally.noted[j * 2] = 1;
+            continue;
+        }
         const std::string field = FieldText(begin, p, delimiter);
         NoteMarks(field, tally.marks);
         out[j] = ReadCell(field, rules_);
-        divisors[j] = 1.0;
         const CellKind kind = KindOf(out[j]);
         if (kind == CellKind::Text || kind == CellKind::Infinite) {
             char& seen = tally.noted[j * 2 + (kind == CellKind::Text ? 0 : 1)];

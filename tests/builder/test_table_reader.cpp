@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace tessaly;
 
@@ -86,4 +87,33 @@ TEST(TableReader, RewindingHalfwayStartsOverAtTheFirstRow) {
     EXPECT_EQ(chunk.firstRow, 0u);
     EXPECT_EQ(chunk.values[0], 0.0);
     EXPECT_EQ(chunk.values[chunk.rows - 1], static_cast<double>(chunk.rows - 1));
+}
+
+TEST(TableReader, EveryCellReadsAsTheGeneralReadingOfItsText) {
+    // The fast readings (short numbers, cells that can only be text) give the general reading's
+    // bits, text marker included.
+    std::vector<std::string> cells = {"nan",    "NA",          "None",      "null",  "N/A", "true",
+                                      "False",  "inf",         "-Infinity", "e5",    "E-3", "1e5",
+                                      "-0",     "0.1",         "12.3456",   "-7.25", ".5",  "5.",
+                                      "1.5e-3", "C1=CC=CC=C1", "?"};
+    for (char c = 'a'; c <= 'z'; ++c)
+        for (const char letter : {c, static_cast<char>(c - 'a' + 'A')})
+            cells.push_back(std::string(1, letter) + "1.5");
+    std::string header = "id", row = "m";
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        header += "\tc" + std::to_string(k);
+        row += "\t" + cells[k];
+    }
+    const std::string text = header + "\n" + row + "\n";
+    TableReader reader(text, "t.tsv", {});
+    TableChunk chunk;
+    ASSERT_TRUE(reader.Next(chunk));
+    const CellRules rules{reader.format(), {}};
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        std::uint64_t read = 0, general = 0;
+        const double expected = ReadCell(cells[k], rules);
+        std::memcpy(&read, chunk.values.data() + k, sizeof read);
+        std::memcpy(&general, &expected, sizeof general);
+        EXPECT_EQ(read, general) << cells[k];
+    }
 }
