@@ -10,13 +10,11 @@ from rdkit.Chem import Descriptors
 
 path = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/RDKit/Data/NCI/first_5K.smi"
 count = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
-lines = [line.split()[:2] for line in open(path)][:count]
-molecules = {name: m for smiles, name in lines if (m := Chem.MolFromSmiles(smiles))}
+molecules = {name: m for smiles, name in (line.split()[:2] for line in list(open(path))[:count])
+             if (m := Chem.MolFromSmiles(smiles))}
 # Ipc is left out: Debian 12's RDKit computes it with a NumPy name that NumPy 1.24 dropped.
 descriptors = [(d, f) for d, f in Descriptors.descList if d != "Ipc"]
-table = pd.DataFrame.from_dict({name: {d: f(m) for d, f in descriptors}
-                                for name, m in molecules.items()}, orient="index")
+table = pd.DataFrame({name: {d: f(m) for d, f in descriptors} for name, m in molecules.items()}).T
 folder = tessaly.build(table, min_shared=10)
-proposal = folder.propose(max_r=0.8, min_entropy=0.3)
-chosen = proposal[proposal.status.isin(["pinned", "kept"])]
+chosen = folder.propose(max_r=0.8, min_entropy=0.3).query("status in ['pinned', 'kept']")
 print(chosen[["symbol", "entropy", "reason"]].to_string(index=False))

@@ -9,5 +9,8 @@ namespace tessaly::python {
 void BindFolder(pybind11::module_& module);
 // build_frames() and build_molecules(): data folders from tables in memory and from molecules.
 void BindBuild(pybind11::module_& module);
+// plot_pair(), plot_histogram() and plot_heatmap(): an opened folder's pictures, in a build with
+// the plots library.
+void BindPlots(pybind11::module_& module);
 
 } // namespace tessaly::python

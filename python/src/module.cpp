@@ -14,4 +14,10 @@ PYBIND11_MODULE(_tessaly, module) {
     pybind11::register_exception<tessaly::TessalyError>(module, "Error", PyExc_Exception);
     tessaly::python::BindFolder(module);
     tessaly::python::BindBuild(module);
+#ifdef TESSALY_PLOTS
+    tessaly::python::BindPlots(module);
+    module.attr("has_plots") = true;
+#else
+    module.attr("has_plots") = false;
+#endif
 }

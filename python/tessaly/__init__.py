@@ -5,8 +5,10 @@ descriptors that stay apart) as pandas and NumPy values.
     import tessaly
     folder = tessaly.build(frame, min_shared=10)
     chosen = folder.propose(0.9, min_entropy=0.3)
+    folder.plot_pair("MolWt", "LogP")  # a notebook shows the picture
 """
 
+import builtins
 import shutil
 import tempfile
 import warnings
@@ -19,7 +21,8 @@ import pandas as pd
 
 from . import _tessaly
 
-__all__ = ["Error", "BuildWarning", "Folder", "Lists", "Pair", "open", "build", "build_molecules"]
+__all__ = ["Error", "BuildWarning", "Folder", "Lists", "Pair", "Picture", "open", "build",
+           "build_molecules"]
 __version__ = _tessaly.__version__
 
 #: A failure the user can act on, with the text the command-line tools print for it.
@@ -55,6 +58,56 @@ class Pair:
     spread: float
     entropy: dict
     datasets: Optional[pd.DataFrame]
+
+
+@dataclass(frozen=True, repr=False)
+class Picture:
+    """A picture of a data folder, the drawing tessaly-plot writes: data holds the bytes of the
+    PNG image or the SVG drawing (format "png" or "svg"), size is its (width, height) in
+    pixels. A notebook shows it; bytes(picture) and picture.data are the file's bytes, and
+    save(path) writes them."""
+
+    data: bytes
+    format: str
+    size: tuple
+
+    def __repr__(self):
+        width, height = self.size
+        return f"<tessaly.Picture {self.format} {width}x{height}, {len(self.data)} bytes>"
+
+    def __bytes__(self):
+        return self.data
+
+    def _repr_png_(self):
+        return self.data if self.format == "png" else None
+
+    def _repr_svg_(self):
+        return self.data.decode("utf-8") if self.format == "svg" else None
+
+    def save(self, path):
+        """Writes the picture to path (which should end in .png or .svg as its format)."""
+        with builtins.open(path, "wb") as file:
+            file.write(self.data)
+
+
+def _picture(function, *arguments, format, size):
+    if not _tessaly.has_plots:
+        raise NotImplementedError("this Tessaly was built without Qt: its pictures are not "
+                                  "available")
+    if size is not None:
+        try:
+            width, height = size
+        except (TypeError, ValueError):
+            raise ValueError(f"size must be (width, height) in pixels, not {size!r}") from None
+        if not all(isinstance(side, (int, np.integer)) and not isinstance(side, (bool, np.bool_))
+                   for side in (width, height)):
+            raise ValueError(f"size must be (width, height) in pixels, not {size!r}")
+        size = (int(width), int(height))
+    if not isinstance(format, str):
+        raise ValueError(f'format must be "png" or "svg", not {format!r}')
+    format = format.lower()
+    data, width, height = function(*arguments, format, size)
+    return Picture(data, format, (width, height))
 
 
 _MATRICES = ("min", "mean", "max")
@@ -164,6 +217,37 @@ class Folder:
         frame = pd.DataFrame(found["columns"])
         frame["partner"] = frame["partner"].where(frame["partner"] != "", None)
         return frame
+
+    # The pictures. Each returns a Picture; size=None gives tessaly-plot's size for it, format
+    # and size are checked (ValueError) before anything is drawn.
+
+    def plot_pair(self, a, b, format="png", size=None):
+        """The sampled molecules' values of a and b, one colour per dataset, with each
+        dataset's r and molecules in the legend and the datasets where too few molecules
+        support the pair marked: tessaly-plot --pair a b. size is (width, height) in pixels,
+        each 16 to 20000 (default 900 x 650); format is "png" or "svg". Needs the folder's
+        evidence file (tessaly.Error says how to rebuild it otherwise)."""
+        return _picture(_tessaly.plot_pair, self._folder, a, b, format=format, size=size)
+
+    def plot_histogram(self, symbol, format="png", size=None):
+        """The histograms of one descriptor per dataset (the bins of its entropy), each with
+        the dataset's values, range and entropy: tessaly-plot --descriptor-info symbol. The
+        default size is 900 wide and 140 a dataset high; otherwise as plot_pair."""
+        return _picture(_tessaly.plot_histogram, self._folder, symbol, format=format, size=size)
+
+    def plot_heatmap(self, symbols, matrix="worst", format="png", size=None):
+        """The correlations of the descriptors named in symbols (a list of symbols, or the
+        frame propose() returns, whose pinned and kept rows are drawn), ordered so that
+        correlated ones sit together, with a caption: tessaly-plot --heatmap. matrix is
+        "worst" (the largest magnitude in the minimum and maximum matrices, with its sign),
+        "min", "mean" or "max". The default size gives each cell 16 pixels, less where the
+        picture would pass 4000 pixels; otherwise as plot_pair."""
+        if isinstance(symbols, pd.DataFrame) and {"status", "symbol"} <= set(symbols.columns):
+            symbols = symbols[symbols["status"].isin(["pinned", "kept"])]["symbol"]
+        if isinstance(symbols, str):
+            symbols = [symbols]
+        return _picture(_tessaly.plot_heatmap, self._folder, [str(s) for s in symbols], matrix,
+                        format=format, size=size)
 
 
 def open(path):  # noqa: A001 - the module's verb, as tessaly.open(path) reads

@@ -22,18 +22,15 @@ double EntropyOfCounts(const std::size_t* counts, std::size_t bins, std::size_t 
     return std::max(0.0, sum / std::log(static_cast<double>(bins)));
 }
 
-std::size_t BinOf(double v, double minimum, double maximum, std::size_t bins) {
-    double width = maximum - minimum;
-    double offset = v - minimum;
-    if (std::isinf(width)) {
+BinScale::BinScale(double minimum, double maximum, std::size_t bins)
+    : minimum_(minimum), width_(maximum - minimum), bins_(static_cast<double>(bins)),
+      last_(bins - 1) {
+    if (std::isinf(width_)) {
         // Halving both sides is exact and keeps the quotient.
-        width = maximum / 2 - minimum / 2;
-        offset = v / 2 - minimum / 2;
+        halved_ = true;
+        width_ = maximum / 2 - minimum / 2;
+        minimum_ = minimum / 2;
     }
-    const double position = std::floor(offset / width * static_cast<double>(bins));
-    if (!(position > 0.0))
-        return 0;
-    return std::min(bins - 1, static_cast<std::size_t>(std::min(position, 1e18)));
 }
 
 double StandardizedEntropy(const std::vector<double>& values, std::size_t bins) {

@@ -4,26 +4,17 @@
 
 #include "builder/data_builder.h"
 #include "builder/parallel.h"
+#include "builder/row_blocks.h"
 #include "data/errors.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tessaly {
 
 namespace {
 
-void tallyValue(double v, Tally& t) {
-    if (v - v == 0.0) {
-        ColumnRange& range = t.range;
-        if (range.present++ == 0) {
-            range.minimum = range.maximum = v;
-        } else {
-            range.minimum = v < range.minimum ? v : range.minimum;
-            range.maximum = v > range.maximum ? v : range.maximum;
-        }
-        t.sample.Add(v);
-        return;
-    }
+void tallyOdd(double v, Tally& t) {
     switch (KindOf(v)) {
     case CellKind::Infinite:
         ++t.infinite;
@@ -37,8 +28,41 @@ void tallyValue(double v, Tally& t) {
     }
 }
 
+// One column's values over some rows of a dataset, in row order: the range is kept in locals
+// and met with the earlier rows' afterwards, which gives the same minimum and maximum (the
+// first of equal values, as -0 and 0, stays).
+void tallyColumn(const double* const* rows, std::size_t count, std::size_t c, Tally& t) {
+    std::size_t present = 0;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (std::size_t r = 0; r < count; ++r) {
+        const double v = rows[r][c];
+        if (v - v == 0.0) {
+            ++present;
+            low = v < low ? v : low;
+            high = v > high ? v : high;
+            t.sample.Add(v);
+        } else {
+            tallyOdd(v, t);
+        }
+    }
+    if (present == 0)
+        return;
+    ColumnRange& range = t.range;
+    if (range.present == 0) {
+        range.minimum = low;
+        range.maximum = high;
+    } else {
+        range.minimum = low < range.minimum ? low : range.minimum;
+        range.maximum = high > range.maximum ? high : range.maximum;
+    }
+    range.present += present;
+}
+
 void tallyChunk(const RowChunk& chunk, std::size_t columns, FirstPass& pass) {
-    for (const std::uint32_t d : chunk.datasets) {
+    std::vector<std::vector<const double*>> rows(pass.tallies.size());
+    for (std::size_t r = 0; r < chunk.table.rows; ++r) {
+        const std::uint32_t d = chunk.datasets[r];
         if (d == kNoDataset) {
             ++pass.outside;
             continue;
@@ -46,19 +70,17 @@ void tallyChunk(const RowChunk& chunk, std::size_t columns, FirstPass& pass) {
         if (d >= pass.tallies.size()) {
             pass.tallies.resize(d + 1, std::vector<Tally>(columns));
             pass.rows.resize(d + 1, 0);
+            rows.resize(d + 1);
         }
         ++pass.rows[d];
+        rows[d].push_back(chunk.table.values.data() + r * columns);
     }
-    ParallelFor(pass.tallies.size(), [&](std::size_t d) {
-        std::vector<Tally>& tally = pass.tallies[d];
-        for (std::size_t r = 0; r < chunk.table.rows; ++r) {
-            if (chunk.datasets[r] != d)
-                continue;
-            const double* row = chunk.table.values.data() + r * columns;
-            for (std::size_t c = 0; c < columns; ++c)
-                tallyValue(row[c], tally[c]);
-        }
-    });
+    ForRowBlocks(rows, columns,
+                 [&](std::size_t d, const double* const* block, std::size_t count,
+                     std::size_t first, std::size_t last) {
+                     for (std::size_t c = first; c < last; ++c)
+                         tallyColumn(block, count, c, pass.tallies[d][c]);
+                 });
 }
 
 bool isIdentifier(const ColumnReport& entry) {

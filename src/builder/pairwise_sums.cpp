@@ -78,17 +78,30 @@ void DatasetSums::Shape(const std::vector<const double*>& rows,
     rows_ += batchRows_;
     batch_.resize(std::max<std::size_t>(batchRows_ * width, 1));
     flags_.resize(std::max<std::size_t>(batchRows_ * m, 1));
+    if (inverses_.size() != q)
+        for (const ColumnShape& shape : shapes_) {
+            inverses_.push_back(shape.inverse);
+            shifts_.push_back(shape.shift);
+        }
+    // Distinct arrays, so that the per-value loop runs on vectors.
+    double* __restrict sum = sum_.data();
+    double* __restrict squares = squares_.data();
+    double* __restrict present = present_.data();
+    const double* __restrict inverse = inverses_.data();
+    const double* __restrict shift = shifts_.data();
     for (std::size_t r = 0; r < batchRows_; ++r) {
         const double* source = rows[r];
-        double* z = batch_.data() + r * width;
+        double* __restrict z = batch_.data() + r * width;
+        for (std::size_t k = 0; k < q; ++k)
+            z[k] = source[columns[k]];
         for (std::size_t k = 0; k < q; ++k) {
-            const double v = source[columns[k]];
-            const bool present = v - v == 0.0; // finite
-            const double shaped = present ? v * shapes_[k].inverse - shapes_[k].shift : 0.0;
+            const double v = z[k];
+            const bool finite = v - v == 0.0;
+            const double shaped = finite ? v * inverse[k] - shift[k] : 0.0;
             z[k] = shaped;
-            sum_[k] += shaped;
-            squares_[k] += shaped * shaped;
-            present_[k] += present ? 1.0 : 0.0;
+            sum[k] += shaped;
+            squares[k] += shaped * shaped;
+            present[k] += finite ? 1.0 : 0.0;
         }
         if (m == 0)
             continue;

@@ -86,6 +86,7 @@ public:
 
 private:
     std::vector<ColumnShape> shapes_;
+    std::vector<double> inverses_, shifts_; // the shapes' halves, for the per-value loop
     std::size_t block_;
     std::vector<std::int64_t> partial_; // per descriptor: its place among the incomplete, or -1
     std::vector<std::size_t> incomplete_;

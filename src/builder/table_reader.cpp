@@ -18,7 +18,9 @@ namespace {
 // Text read at a time: large enough for efficient parsing on every thread, small enough that
 // the buffers stay far below the memory of a large table.
 constexpr std::size_t kChunkBytes = std::size_t{16} << 20;
-constexpr std::size_t kBlockRows = 1024;
+// Text parsed by one task: small enough that a piece of wide rows still makes many tasks, so that
+// threads share it evenly.
+constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
 constexpr std::size_t kSampleRows = 20;
 
 bool isDigit(char c) {
@@ -31,12 +33,13 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 
 // The common short number, [-]digits[.digits][(e|E)[+-]digits], read without from_chars when
 // its digits fit 2^53 and its power of ten is at most 22 (exact in a double): one rounding, so
-// the result is the correctly rounded value from_chars gives too. On anything else it returns
-// nullptr and the caller takes the general path.
+// the result is the correctly rounded value from_chars gives too. That result is value /
+// divisor: the caller divides. On anything else it returns nullptr and the caller takes the
+// general path.
 // With a decimal comma, a point is left to the general path. point tells whether the number
 // had one: 1 a decimal point only, 2 one that may also separate thousands ("1.000").
 const char* readSimpleNumber(const char* p, const char* end, bool decimalComma, double& value,
-                             int& point) {
+                             double& divisor, int& point) {
     const bool negative = p < end && *p == '-';
     if (negative)
         ++p;
@@ -71,11 +74,41 @@ const char* readSimpleNumber(const char* p, const char* end, bool decimalComma, 
     }
     if (mantissa > (std::uint64_t{1} << 53) || scale < -22 || scale > 22)
         return nullptr;
-    const auto exact = static_cast<double>(mantissa);
-    value = scale < 0 ? exact / kPowersOfTen[-scale] : exact * kPowersOfTen[scale];
-    if (negative)
-        value = -value;
+    // Division is symmetric in the sign, so the sign may come first.
+    const double exact = negative ? -static_cast<double>(mantissa) : static_cast<double>(mantissa);
+    value = scale < 0 ? exact : exact * kPowersOfTen[scale];
+    divisor = scale < 0 ? kPowersOfTen[-scale] : 1.0;
     return p;
+}
+
+// Whether a cell starting with c can only be text (as a SMILES or a name): a letter that starts
+// no number, no missing value (NaN, NA, None, null), no true or false and no infinity.
+bool startsOnlyText(char c) {
+    const char lower = static_cast<char>(c | 0x20);
+    return lower >= 'a' && lower <= 'z' && lower != 'n' && lower != 't' && lower != 'f' &&
+           lower != 'i';
+}
+
+struct RowError {
+    std::size_t line = 0; // 0: no error
+    std::string message;
+};
+
+// Two divisions at a time, where the processor has vectors of two doubles.
+using TwoDoubles = double __attribute__((vector_size(16)));
+
+void divideAll(double* values, const double* divisors, std::size_t count) {
+    std::size_t j = 0;
+    for (; j + 2 <= count; j += 2) {
+        TwoDoubles value, divisor;
+        std::memcpy(&value, values + j, sizeof value);
+        std::memcpy(&divisor, divisors + j, sizeof divisor);
+        const TwoDoubles quotient = value / divisor;
+        value = divisor != 1.0 ? quotient : value;
+        std::memcpy(values + j, &value, sizeof value);
+    }
+    for (; j < count; ++j)
+        values[j] = divisors[j] != 1.0 ? values[j] / divisors[j] : values[j];
 }
 
 std::string place(const std::string& fileName, std::size_t line, std::size_t column) {
@@ -135,11 +168,6 @@ std::string rowFault(const std::string& fileName, std::size_t line, const char* 
     return place(fileName, line, column) + fields;
 }
 
-struct RowError {
-    std::size_t line = 0; // 0: no error
-    std::string message;
-};
-
 } // namespace
 
 TableReader::TableReader(const std::string& path, const TableReadOptions& options)
@@ -156,6 +184,7 @@ TableReader::TableReader(std::string_view text, const std::string& fileName,
 }
 
 TableReader::~TableReader() {
+    waitForReadAhead();
     if (file_ != nullptr)
         std::fclose(file_);
 }
@@ -175,43 +204,68 @@ void TableReader::open() {
     total_ = size > 0 ? static_cast<std::uint64_t>(size) : 0;
 }
 
-// Cuts the next complete lines out of the text; false when none are left. Empty lines are
-// skipped; LF ends lines (a CR before it is dropped), and CR does in a text without any LF.
-bool TableReader::fill(std::vector<Line>& lines) {
-    lines.clear();
+void TableReader::waitForReadAhead() {
+    if (!ahead_.valid())
+        return;
+    try {
+        ahead_.get();
+    } catch (...) {
+        // Nobody asks for these lines any more.
+    }
+}
+
+// Keeps room for size bytes.
+void TableReader::Buffer::Reserve(std::size_t size) {
+    if (size <= capacity)
+        return;
+    // Room for the incomplete line a piece starts with, so that buffers are allocated once.
+    const std::size_t grown = size + size / 4;
+    auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+    if (used > 0)
+        std::memcpy(bigger.get(), bytes.get(), used);
+    bytes = std::move(bigger);
+    capacity = grown;
+}
+
+// Reads the text that follows tail (the unconsumed end of the last piece, copied first) into
+// buffer, up to at least one complete line, and cuts it into lines. Empty lines are skipped;
+// LF ends lines (a CR before it is dropped), and CR does in a text without any LF. Runs on its
+// own thread while the piece before is parsed: it alone moves through the file.
+TableReader::Piece TableReader::load(Buffer& buffer, const char* tail, std::size_t tailSize) {
+    Piece piece;
     const char* text = nullptr;
     std::size_t size = 0;
     if (path_.empty()) {
-        if (atEnd_)
-            return false;
         text = text_.data();
         size = text_.size();
-        atEnd_ = true;
     } else {
-        // Keep the unconsumed tail, then read until the buffer holds a complete line.
-        buffer_.erase(0, start_);
-        filled_ -= start_;
-        start_ = 0;
+        // The tail is the other buffer's, or this one's when a piece held only empty lines.
+        if (tail >= buffer.bytes.get() && tail < buffer.bytes.get() + buffer.capacity) {
+            std::memmove(buffer.bytes.get(), tail, tailSize);
+        } else {
+            buffer.used = 0;
+            buffer.Reserve(tailSize + kChunkBytes);
+            if (tailSize > 0)
+                std::memcpy(buffer.bytes.get(), tail, tailSize);
+        }
+        buffer.used = tailSize;
+        // Read until the buffer holds a complete line.
         std::size_t want = kChunkBytes;
         for (;;) {
-            if (!atEnd_) {
-                buffer_.resize(filled_ + want);
-                const std::size_t got = std::fread(buffer_.data() + filled_, 1, want, file_);
-                if (got < want && std::ferror(file_))
-                    throw TessalyError(path_ + ": the table cannot be read");
-                filled_ += got;
-                atEnd_ = got < want;
-                buffer_.resize(filled_);
-            }
-            if (atEnd_ || std::memchr(buffer_.data(), endChar_, filled_) ||
-                (first_ && std::memchr(buffer_.data(), '\r', filled_)))
+            buffer.Reserve(buffer.used + want);
+            const std::size_t got = std::fread(buffer.bytes.get() + buffer.used, 1, want, file_);
+            if (got < want && std::ferror(file_))
+                throw TessalyError(path_ + ": the table cannot be read");
+            const char* const fresh = buffer.bytes.get() + buffer.used;
+            buffer.used += got;
+            piece.more = got == want;
+            if (!piece.more || std::memchr(fresh, endChar_, got) ||
+                (first_ && std::memchr(fresh, '\r', got)))
                 break;
-            want *= 2; // a line longer than a chunk
+            want *= 2; // a line longer than a piece
         }
-        if (filled_ == 0)
-            return false;
-        text = buffer_.data();
-        size = filled_;
+        text = buffer.bytes.get();
+        size = buffer.used;
     }
     if (first_) {
         first_ = false;
@@ -226,11 +280,11 @@ bool TableReader::fill(std::vector<Line>& lines) {
         endChar_ = std::memchr(text, '\n', size) ? '\n' : '\r';
         text += rules_.format.bomBytes;
         size -= rules_.format.bomBytes;
-        consumed_ += rules_.format.bomBytes;
+        piece.consumed += rules_.format.bomBytes;
     }
     // Complete lines only, unless the text ends here.
     std::size_t usable = size;
-    if (!path_.empty() && !atEnd_) {
+    if (piece.more) {
         const char* last = static_cast<const char*>(memrchr(text, endChar_, size));
         usable = last ? static_cast<std::size_t>(last - text) + 1 : 0;
     }
@@ -246,22 +300,52 @@ bool TableReader::fill(std::vector<Line>& lines) {
         while (q < contentEnd && (*q == ' ' || *q == '\t'))
             ++q;
         if (q < contentEnd)
-            lines.push_back({p, contentEnd, nextLine_});
+            piece.lines.push_back({p, contentEnd, nextLine_});
         ++nextLine_;
         p = found ? lineEnd + 1 : end;
     }
-    consumed_ += usable;
-    if (!path_.empty())
-        start_ = static_cast<std::size_t>(end - buffer_.data());
-    return !lines.empty() || (!path_.empty() && !atEnd_);
+    piece.consumed += usable;
+    piece.tail = end;
+    piece.tailSize = size - usable;
+    return piece;
+}
+
+// The next piece's lines, its read started ahead at once: empty when the text has no more.
+std::vector<TableReader::Line> TableReader::fill() {
+    while (ahead_.valid()) {
+        Piece piece = ahead_.get();
+        current_ ^= 1;
+        consumed_ += piece.consumed;
+        if (piece.more)
+            readAhead(piece);
+        if (!piece.lines.empty())
+            return std::move(piece.lines);
+    }
+    return {};
+}
+
+void TableReader::readAhead(const Piece& last) {
+    Buffer& next = buffers_[current_ ^ 1];
+    ahead_ =
+        std::async(std::launch::async, [this, &next, tail = last.tail, tailSize = last.tailSize] {
+            return load(next, tail, tailSize);
+        });
 }
 
 void TableReader::readHeader() {
-    std::vector<Line> lines;
-    while (lines.empty()) {
-        if (!fill(lines))
+    current_ = 0;
+    Piece piece = load(buffers_[0], nullptr, 0);
+    consumed_ += piece.consumed;
+    while (piece.lines.empty()) {
+        if (!piece.more)
             throw TessalyError(fileName_ + ", line 1: the table has no header row");
+        // Only empty lines so far: their bytes are consumed, so the buffer is reused.
+        piece = load(buffers_[0], piece.tail, piece.tailSize);
+        consumed_ += piece.consumed;
     }
+    if (piece.more)
+        readAhead(piece);
+    const std::vector<Line>& lines = piece.lines;
     const Line header = lines.front();
     headerLine_ = header.number;
     const char delimiter = rules_.format.delimiter;
@@ -302,20 +386,16 @@ void TableReader::readHeader() {
 }
 
 void TableReader::Rewind() {
-    if (path_.empty()) {
-        atEnd_ = false;
-    } else {
+    waitForReadAhead();
+    if (!path_.empty())
         open();
-        atEnd_ = false;
-        buffer_.clear();
-        start_ = filled_ = 0;
-    }
     first_ = true;
     consumed_ = 0;
     nextLine_ = 1;
     rowsRead_ = 0;
     symbols_.clear();
     firstMolecules_.clear();
+    pending_.clear();
     readHeader();
 }
 
@@ -334,8 +414,9 @@ double TableReader::Fraction() const {
 struct TableReader::BlockTally {
     RowError error;
     NumberMarks marks;
-    std::vector<OddCell> odd; // the first text and infinite cell per column of the block
-    std::vector<char> noted;  // per column: a text seen, an infinite value seen
+    std::vector<OddCell> odd;     // the first text and infinite cell per column of the block
+    std::vector<char> noted;      // per column: a text seen, an infinite value seen
+    std::vector<double> divisors; // per column of the row being read: what its number awaits
 };
 
 bool TableReader::Next(TableChunk& chunk) {
@@ -343,9 +424,9 @@ bool TableReader::Next(TableChunk& chunk) {
     if (!pending_.empty()) {
         lines.swap(pending_);
     } else {
-        while (lines.empty())
-            if (!fill(lines))
-                return false;
+        lines = fill();
+        if (lines.empty())
+            return false;
     }
     const std::size_t columns = symbols_.size();
     chunk.firstRow = rowsRead_;
@@ -358,13 +439,17 @@ bool TableReader::Next(TableChunk& chunk) {
     rowsRead_ += lines.size();
     lastLine_ = lines.back().number;
 
-    const std::size_t blocks = (lines.size() + kBlockRows - 1) / kBlockRows;
+    const auto textBytes = static_cast<std::size_t>(lines.back().end - lines.front().begin);
+    const std::size_t blockRows = std::clamp<std::size_t>(
+        kBlockBytes * lines.size() / std::max<std::size_t>(textBytes, 1), 16, 4096);
+    const std::size_t blocks = (lines.size() + blockRows - 1) / blockRows;
     std::vector<BlockTally> tallies(blocks);
     ParallelFor(blocks, [&](std::size_t block) {
         BlockTally& tally = tallies[block];
         tally.noted.assign(columns * 2, 0);
-        const std::size_t first = block * kBlockRows;
-        const std::size_t last = std::min(lines.size(), first + kBlockRows);
+        tally.divisors.resize(columns);
+        const std::size_t first = block * blockRows;
+        const std::size_t last = std::min(lines.size(), first + blockRows);
         for (std::size_t r = first; r < last && tally.error.line == 0; ++r)
             parseRow(lines[r], chunk.values.data() + r * columns,
                      chunk.texts.empty() ? nullptr : &chunk.texts[r],
@@ -384,6 +469,7 @@ void TableReader::parseRow(const Line& line, double* out, std::string* text, std
     const bool decimalComma = rules_.format.decimalComma;
     const char* end = line.end;
     const char* p = line.begin;
+    double* divisors = tally.divisors.data();
     trimSpaceRuns(p, end, delimiter);
     const char* molecule = p;
     p = FieldEnd(p, end, delimiter); // the molecule field
@@ -402,7 +488,8 @@ void TableReader::parseRow(const Line& line, double* out, std::string* text, std
         // Fast path: a bare number running up to the next separator.
         if (fast && begin < end && (isDigit(*begin) || *begin == '-' || *begin == '.')) {
             int point = 0;
-            const char* stop = readSimpleNumber(begin, end, decimalComma, out[j], point);
+            const char* stop =
+                readSimpleNumber(begin, end, decimalComma, out[j], divisors[j], point);
             if (stop && (stop == end || *stop == delimiter)) {
                 tally.marks.point += point == 1 ? 1 : 0;
                 tally.marks.eitherPoint += point == 2 ? 1 : 0;
@@ -416,6 +503,15 @@ void TableReader::parseRow(const Line& line, double* out, std::string* text, std
                            rowFault(fileName_, line.number, begin, p, delimiter, j + 2, j + 2, "")};
             return;
         }
+        divisors[j] = 1.0;
+        if (fast && begin < p && startsOnlyText(*begin)) {
+            out[j] = kTextCell;
+            if (!tally.noted[j * 2])
+                tally.odd.push_back({j, line.number, CellKind::Text,
+                                     ShortenedField(FieldText(begin, p, delimiter))});
+            tally.noted[j * 2] = 1;
+            continue;
+        }
         const std::string field = FieldText(begin, p, delimiter);
         NoteMarks(field, tally.marks);
         out[j] = ReadCell(field, rules_);
@@ -427,6 +523,9 @@ void TableReader::parseRow(const Line& line, double* out, std::string* text, std
             seen = 1;
         }
     }
+    // The divisions of the row's numbers, left out of the reading of each so that they run side by
+    // side; a value not divided keeps its bits.
+    divideAll(out, divisors, columns);
     // One separator at the very end of a row gives no extra field.
     if (p != end && p + 1 != end) {
         std::size_t fields = columns + 1;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,8 +85,25 @@ private:
         std::size_t number;
     };
     struct BlockTally;
+    // A piece of the file.
+    struct Buffer {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0, used = 0;
+        void Reserve(std::size_t size);
+    };
+    // The lines of a piece, and where its unconsumed end (an incomplete line) starts.
+    struct Piece {
+        std::vector<Line> lines;
+        std::uint64_t consumed = 0; // bytes of the text used up
+        const char* tail = nullptr;
+        std::size_t tailSize = 0;
+        bool more = false; // text may follow
+    };
     void open();
-    bool fill(std::vector<Line>& lines);
+    Piece load(Buffer& buffer, const char* tail, std::size_t tailSize);
+    std::vector<Line> fill();
+    void readAhead(const Piece& last);
+    void waitForReadAhead();
     void parseRow(const Line& line, double* out, std::string* text, std::string* name,
                   BlockTally& tally) const;
     void mergeTallies(const std::vector<BlockTally>& tallies, TableChunk& chunk) const;
@@ -98,9 +116,11 @@ private:
     CellRules rules_;
     std::FILE* file_ = nullptr;
     std::uint64_t total_ = 0, consumed_ = 0;
-    std::string buffer_;
-    std::size_t start_ = 0, filled_ = 0; // unconsumed bytes of buffer_
-    bool atEnd_ = false, first_ = true;
+    // Two pieces: one parsed while the next is read (by ahead_).
+    Buffer buffers_[2];
+    int current_ = 0;
+    std::future<Piece> ahead_;
+    bool first_ = true;
     char endChar_ = '\n';
     std::size_t nextLine_ = 1, lastLine_ = 0, rowsRead_ = 0, headerLine_ = 1;
     std::string moleculeColumn_;

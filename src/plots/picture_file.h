@@ -16,6 +16,15 @@ namespace tessaly {
 
 enum class PictureFormat { Png, Svg };
 
+// The sides a picture may have, in pixels: a PNG of the largest takes 1.6 GB.
+inline constexpr int kSmallestPictureSide = 16;
+inline constexpr int kLargestPictureSide = 20000;
+
+inline bool IsPictureSize(const QSize& size) {
+    return size.width() >= kSmallestPictureSide && size.width() <= kLargestPictureSide &&
+           size.height() >= kSmallestPictureSide && size.height() <= kLargestPictureSide;
+}
+
 // The format file's extension asks for (".png" or ".svg", any case); nothing for another one.
 std::optional<PictureFormat> PictureFormatOf(const std::string& file);
 

@@ -11,15 +11,14 @@
 #include "data/file_access.h"
 #include "data/folder_layout.h"
 #include "data/usage_text.h"
-#include "plots/descriptor_plot.h"
-#include "plots/heatmap_picture.h"
-#include "plots/pair_plot.h"
+#include "plots/folder_pictures.h"
 #include "plots/picture_file.h"
 #include "tessaly_version.h"
 
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -66,9 +65,6 @@ Exit status:
   2  the arguments, the data folder, a symbol or the evidence are wrong or missing (the
      reason goes to standard error, with the closest symbols for an unknown one)
 )";
-
-constexpr int kSmallestSide = 16;
-constexpr int kLargestSide = 20000;
 
 // A wrong command line, folder, symbol or evidence: exit status 2.
 class PlotUsageError : public TessalyError {
@@ -132,10 +128,7 @@ PlotCommand parse(const std::vector<std::string>& arguments) {
 int side(std::string_view text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < kSmallestSide ||
-        value > kLargestSide)
-        return 0;
-    return value;
+    return error == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
 // "--size 800x600"; nothing when not given.
@@ -145,10 +138,10 @@ std::optional<QSize> sizeOf(const std::string& text) {
     const std::size_t x = text.find_first_of("xX");
     const int width = x == std::string::npos ? 0 : side(std::string_view(text).substr(0, x));
     const int height = x == std::string::npos ? 0 : side(std::string_view(text).substr(x + 1));
-    if (width == 0 || height == 0)
+    if (!IsPictureSize(QSize(width, height)))
         throw PlotUsageError("--size must be WIDTHxHEIGHT in pixels, each " +
-                             std::to_string(kSmallestSide) + " to " + std::to_string(kLargestSide) +
-                             ", not \"" + text + "\"");
+                             std::to_string(kSmallestPictureSide) + " to " +
+                             std::to_string(kLargestPictureSide) + ", not \"" + text + "\"");
     return QSize(width, height);
 }
 
@@ -171,23 +164,22 @@ DataFolder load(const PlotCommand& command, MatrixKind kind, MatrixSet matrices)
 std::int32_t findSymbol(const DataFolder& data, const std::string& symbol) {
     if (const std::optional<std::int32_t> index = FindDescriptor(data, symbol))
         return *index;
-    throw PlotUsageError("no descriptor with the symbol \"" + symbol + "\" in " + data.folder +
-                         kDescriptorListFile + DidYouMean(data, symbol));
+    throw PlotUsageError(NoSuchSymbolText(data, symbol));
 }
 
-EvidenceFile evidenceOf(const DataFolder& data) {
+// The picture's own failures (no evidence, say) are the folder's: status 2.
+FolderPicture pictureOf(const std::function<FolderPicture()>& make) {
     try {
-        return EvidenceFile(data.folder);
+        return make();
     } catch (const TessalyError& e) {
-        throw PlotUsageError(std::string(e.what()) +
-                             "\n(rebuild the data folder with tessaly-build to draw this)");
+        throw PlotUsageError(e.what());
     }
 }
 
-void write(const PlotCommand& command, const QSize& size, const Drawing& draw,
-           const std::string& title) {
+void write(const PlotCommand& command, const FolderPicture& picture) {
+    const QSize size = sizeOf(command.size).value_or(picture.size);
     try {
-        WritePicture(command.plot, size, draw, QString::fromStdString(title));
+        WritePicture(command.plot, size, picture.draw, picture.title);
     } catch (const TessalyError& e) {
         throw PlotWriteError(e.what());
     }
@@ -199,27 +191,18 @@ void drawPair(const PlotCommand& command) {
     const std::int32_t b = findSymbol(data, command.pair[1]);
     if (a == b)
         throw PlotUsageError("--pair needs two different descriptors");
-    const PairPlotData plot = PairPlotOf(data, evidenceOf(data), a, b);
-    write(
-        command, sizeOf(command.size).value_or(QSize(900, 650)),
-        [&plot](QPainter& painter, const QRectF& area) { DrawPairPlot(painter, area, plot); },
-        plot.xSymbol + " and " + plot.ySymbol);
+    write(command, pictureOf([&] { return PairPicture(data, a, b); }));
 }
 
 void drawDescriptor(const PlotCommand& command) {
     const DataFolder data = load(command, MatrixKind::Minimum, MatrixSet::None);
     const std::int32_t d = findSymbol(data, command.descriptor);
-    const DescriptorPlotData plot = DescriptorPlotOf(data, evidenceOf(data), d);
-    const int height = 60 + 140 * int(std::max<std::size_t>(plot.datasets.size(), 1));
-    write(
-        command, sizeOf(command.size).value_or(QSize(900, height)),
-        [&plot](QPainter& painter, const QRectF& area) { DrawDescriptorPlot(painter, area, plot); },
-        plot.symbol);
+    write(command, pictureOf([&] { return DescriptorPicture(data, d); }));
 }
 
 void drawHeatmap(const PlotCommand& command) {
     const RedundancyMatrix matrix = matrixOf(command.matrix);
-    const std::optional<QSize> asked = sizeOf(command.size);
+    sizeOf(command.size); // a wrong size is told before the matrices are read
     const MatrixKind kind = matrix == RedundancyMatrix::Mean      ? MatrixKind::Mean
                             : matrix == RedundancyMatrix::Maximum ? MatrixKind::Maximum
                                                                   : MatrixKind::Minimum;
@@ -236,14 +219,10 @@ void drawHeatmap(const PlotCommand& command) {
     }
     if (descriptors.empty())
         throw PlotUsageError("the symbols file " + command.heatmap + " names no descriptor");
-    const std::string members = std::to_string(descriptors.size()) +
-                                (descriptors.size() == 1 ? " descriptor of " : " descriptors of ") +
-                                FolderName(command.heatmap);
-    const HeatmapPicture picture(HeatmapPlotOf(data, descriptors, members, matrix));
-    write(
-        command, asked.value_or(picture.FileSize()),
-        [&picture](QPainter& painter, const QRectF& area) { picture.Draw(painter, area, true); },
-        picture.Data().caption);
+    const std::string members = HeatmapMembers(descriptors.size(), FolderName(command.heatmap));
+    write(command, pictureOf([&] {
+              return HeatmapPictureOf(data, std::move(descriptors), members, matrix);
+          }));
 }
 
 } // namespace
