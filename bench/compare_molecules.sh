@@ -44,17 +44,8 @@ smiles=/usr/share/RDKit/Data/NCI/first_5K.smi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# One run: wall seconds, CPU seconds and peak resident kilobytes, from GNU time.
-measure() {
-    local name=$1
-    shift
-    /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || {
-        cat "$work/stderr" >&2
-        exit 1
-    }
-    read -r wall user system peak <"$work/time"
-    echo "$name $wall $(echo "$user + $system" | bc) $peak" >>"$work/runs"
-}
+# One run of a command: wall and CPU seconds, peak memory.
+source bench/measure.sh
 
 # RDKit 2022.09 still uses np.float, which numpy 1.24 removed.
 desclist='

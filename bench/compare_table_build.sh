@@ -34,17 +34,8 @@ for d in range(4):
     numbers.iloc[d::4].corr()
 PY
 
-# One run: wall seconds, CPU seconds and peak resident kilobytes, from GNU time.
-measure() {
-    local name=$1
-    shift
-    /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || {
-        cat "$work/stderr" >&2
-        exit 1
-    }
-    read -r wall user system peak <"$work/time"
-    echo "$name $wall $(echo "$user + $system" | bc) $peak" >>"$work/runs"
-}
+# One run of a command: wall and CPU seconds, peak memory.
+source bench/measure.sh
 
 for _ in $(seq "$rounds"); do
     measure tessaly-build "$tool" "$table" --out "$work/now" --quiet
