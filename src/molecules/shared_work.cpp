@@ -324,87 +324,97 @@ unsigned SharedWork::RotatableBonds() {
     return *rotatableBonds_;
 }
 
-// RDKit 2022.09's calcMQNs, which counts the rotatable bonds once more.
-std::vector<unsigned> SharedWork::Mqns() {
-    std::vector<unsigned> counts(42, 0);
-    const RDKit::RingInfo& rings = *molecule_.getRingInfo();
-    for (const RDKit::Atom* atom : molecule_.atoms()) {
-        const unsigned hydrogens = atom->getTotalNumHs();
-        const unsigned atomRings = rings.numAtomRings(atom->getIdx());
-        switch (atom->getAtomicNum()) {
-        case 6:
-            ++counts[0];
+namespace {
+
+// An atom's element counts (carbon to phosphorus; nitrogen and oxygen also by ring and as
+// acceptor and donor sites).
+void countMqnElement(const RDKit::Atom& atom, unsigned atomRings, std::vector<unsigned>& counts) {
+    const unsigned hydrogens = atom.getTotalNumHs();
+    switch (atom.getAtomicNum()) {
+    case 6:
+        ++counts[0];
+        break;
+    case 9:
+        ++counts[1];
+        break;
+    case 17:
+        ++counts[2];
+        break;
+    case 35:
+        ++counts[3];
+        break;
+    case 53:
+        ++counts[4];
+        break;
+    case 16:
+        ++counts[5];
+        break;
+    case 15:
+        ++counts[6];
+        break;
+    case 7:
+        ++counts[atomRings == 0 ? 7 : 8];
+        if (atom.getDegree() != 4) {
+            ++counts[19]; // acceptor sites
+            ++counts[20]; // acceptor atoms
+        }
+        if (hydrogens != 0) {
+            counts[21] += hydrogens; // donor sites
+            ++counts[22];            // donor atoms
+        }
+        break;
+    case 8:
+        ++counts[atomRings == 0 ? 9 : 10];
+        ++counts[20];
+        counts[19] += atom.getFormalCharge() != -1 ? 2u : 3u;
+        if (hydrogens != 0) {
+            counts[21] += hydrogens;
+            ++counts[22];
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// An atom's share of the MQN counts: its element, its charge and, for a heavy atom, its degree
+// (and whether it is in a ring).
+void countMqnAtom(const RDKit::Atom& atom, const RDKit::RingInfo& rings,
+                  std::vector<unsigned>& counts) {
+    const unsigned atomRings = rings.numAtomRings(atom.getIdx());
+    countMqnElement(atom, atomRings, counts);
+    if (atom.getFormalCharge() > 0)
+        ++counts[24];
+    else if (atom.getFormalCharge() < 0)
+        ++counts[23];
+    if (atom.getAtomicNum() != 1) {
+        switch (atom.getDegree()) {
+        case 1:
+            ++counts[25];
             break;
-        case 9:
-            ++counts[1];
+        case 2:
+            ++counts[atomRings == 0 ? 26 : 29];
             break;
-        case 17:
-            ++counts[2];
+        case 3:
+            ++counts[atomRings == 0 ? 27 : 30];
             break;
-        case 35:
-            ++counts[3];
-            break;
-        case 53:
-            ++counts[4];
-            break;
-        case 16:
-            ++counts[5];
-            break;
-        case 15:
-            ++counts[6];
-            break;
-        case 7:
-            ++counts[atomRings == 0 ? 7 : 8];
-            if (atom->getDegree() != 4) {
-                ++counts[19]; // acceptor sites
-                ++counts[20]; // acceptor atoms
-            }
-            if (hydrogens != 0) {
-                counts[21] += hydrogens; // donor sites
-                ++counts[22];            // donor atoms
-            }
-            break;
-        case 8:
-            ++counts[atomRings == 0 ? 9 : 10];
-            ++counts[20];
-            counts[19] += atom->getFormalCharge() != -1 ? 2u : 3u;
-            if (hydrogens != 0) {
-                counts[21] += hydrogens;
-                ++counts[22];
-            }
+        case 4:
+            ++counts[atomRings == 0 ? 28 : 31];
             break;
         default:
             break;
         }
-        if (atom->getFormalCharge() > 0)
-            ++counts[24];
-        else if (atom->getFormalCharge() < 0)
-            ++counts[23];
-        if (atom->getAtomicNum() != 1) {
-            switch (atom->getDegree()) {
-            case 1:
-                ++counts[25];
-                break;
-            case 2:
-                ++counts[atomRings == 0 ? 26 : 29];
-                break;
-            case 3:
-                ++counts[atomRings == 0 ? 27 : 30];
-                break;
-            case 4:
-                ++counts[atomRings == 0 ? 28 : 31];
-                break;
-            default:
-                break;
-            }
-            if (atomRings >= 2)
-                ++counts[40];
-        }
+        if (atomRings >= 2)
+            ++counts[40];
     }
-    counts[11] = molecule_.getNumHeavyAtoms();
+}
 
+// The bonds' MQN counts: by order and whether in a ring; aromatic bonds split evenly between
+// cyclic single and double bonds, the odd one single.
+void countMqnBonds(const RDKit::ROMol& molecule, const RDKit::RingInfo& rings,
+                   std::vector<unsigned>& counts) {
     unsigned aromatic = 0;
-    for (const RDKit::Bond* bond : molecule_.bonds()) {
+    for (const RDKit::Bond* bond : molecule.bonds()) {
         if (bond->getIsAromatic())
             ++aromatic;
         const unsigned bondRings = rings.numBondRings(bond->getIdx());
@@ -424,9 +434,20 @@ std::vector<unsigned> SharedWork::Mqns() {
         if (bondRings >= 2)
             ++counts[41];
     }
-    // Aromatic bonds split evenly between cyclic single and double bonds, the odd one single.
     counts[15] += aromatic / 2 + aromatic % 2;
     counts[16] += aromatic / 2;
+}
+
+} // namespace
+
+// RDKit 2022.09's calcMQNs, which counts the rotatable bonds once more.
+std::vector<unsigned> SharedWork::Mqns() {
+    std::vector<unsigned> counts(42, 0);
+    const RDKit::RingInfo& rings = *molecule_.getRingInfo();
+    for (const RDKit::Atom* atom : molecule_.atoms())
+        countMqnAtom(*atom, rings, counts);
+    counts[11] = molecule_.getNumHeavyAtoms();
+    countMqnBonds(molecule_, rings, counts);
     counts[18] = RotatableBonds();
     for (const std::vector<int>& ring : rings.atomRings())
         ++counts[ring.size() < 10 ? ring.size() + 29 : 39];
