@@ -51,10 +51,14 @@ double TypicalSample::Median() const {
     return *middle;
 }
 
-DatasetSums::DatasetSums(std::vector<ColumnShape> shapes, const std::vector<char>& incomplete,
-                         std::size_t block)
-    : shapes_(std::move(shapes)), block_(std::max<std::size_t>(block, 1)) {
-    const std::size_t q = shapes_.size();
+DatasetSums::DatasetSums(const std::vector<ColumnShape>& shapes,
+                         const std::vector<char>& incomplete, std::size_t block)
+    : block_(std::max<std::size_t>(block, 1)) {
+    const std::size_t q = shapes.size();
+    for (const ColumnShape& shape : shapes) {
+        inverses_.push_back(shape.inverse);
+        shifts_.push_back(shape.shift);
+    }
     partial_.assign(q, -1);
     for (std::size_t k = 0; k < q; ++k)
         if (incomplete[k]) {
@@ -72,17 +76,12 @@ DatasetSums::DatasetSums(std::vector<ColumnShape> shapes, const std::vector<char
 
 void DatasetSums::Shape(const std::vector<const double*>& rows,
                         const std::vector<std::size_t>& columns) {
-    const std::size_t q = shapes_.size(), m = incomplete_.size();
+    const std::size_t q = inverses_.size(), m = incomplete_.size();
     const std::size_t width = m > 0 ? 2 * q : q;
     batchRows_ = rows.size();
     rows_ += batchRows_;
     batch_.resize(std::max<std::size_t>(batchRows_ * width, 1));
     flags_.resize(std::max<std::size_t>(batchRows_ * m, 1));
-    if (inverses_.size() != q)
-        for (const ColumnShape& shape : shapes_) {
-            inverses_.push_back(shape.inverse);
-            shifts_.push_back(shape.shift);
-        }
     // Distinct arrays, so that the per-value loop runs on vectors.
     double* __restrict sum = sum_.data();
     double* __restrict squares = squares_.data();
@@ -123,13 +122,13 @@ std::vector<char> DatasetSums::Incomplete() const {
 }
 
 std::size_t DatasetSums::TaskCount() const {
-    const std::size_t blocks = (shapes_.size() + block_ - 1) / block_;
+    const std::size_t blocks = (inverses_.size() + block_ - 1) / block_;
     return blocks * (blocks + 1) / 2 + (incomplete_.empty() ? 0 : 1);
 }
 
 void DatasetSums::RunTask(std::size_t task) {
     const gram::Kernels& kernels = gram::GramKernels();
-    const std::size_t q = shapes_.size(), m = incomplete_.size();
+    const std::size_t q = inverses_.size(), m = incomplete_.size();
     const auto width = static_cast<std::ptrdiff_t>(m > 0 ? 2 * q : q);
     const auto n = static_cast<std::ptrdiff_t>(batchRows_);
     if (n == 0)
@@ -180,7 +179,7 @@ double DatasetSums::RowsWithBoth(std::size_t i, std::size_t j) const {
 }
 
 DatasetSums::Totals DatasetSums::Save() const {
-    const std::size_t q = shapes_.size();
+    const std::size_t q = inverses_.size();
     Totals totals{rows_, sum_, squares_, present_, {}, cross_, both_};
     totals.gram.reserve(q * (q + 1) / 2);
     for (std::size_t j = 0; j < q; ++j)
@@ -191,7 +190,7 @@ DatasetSums::Totals DatasetSums::Save() const {
 }
 
 bool DatasetSums::Add(const Totals& other) {
-    const std::size_t q = shapes_.size();
+    const std::size_t q = inverses_.size();
     if (other.sum.size() != q || other.squares.size() != q || other.present.size() != q ||
         other.gram.size() != q * (q + 1) / 2 || other.cross.size() != cross_.size() ||
         other.both.size() != both_.size())
@@ -225,7 +224,7 @@ bool DatasetSums::Correlation(std::size_t i, std::size_t j, double& r) const {
             return found->second.has_value();
         }
     }
-    const std::size_t q = shapes_.size();
+    const std::size_t q = inverses_.size();
     const std::int64_t pi = partial_[i], pj = partial_[j];
     const double rows = RowsWithBoth(i, j);
     const double product = i >= j ? gram_[j * q + i] : gram_[i * q + j];

@@ -50,7 +50,7 @@ class DatasetSums {
 public:
     // incomplete[k]: descriptor k may miss values in this dataset. block: descriptors per
     // product task.
-    DatasetSums(std::vector<ColumnShape> shapes, const std::vector<char>& incomplete,
+    DatasetSums(const std::vector<ColumnShape>& shapes, const std::vector<char>& incomplete,
                 std::size_t block);
 
     // Takes a batch of rows: descriptor k of row r is rows[r][columns[k]]; a value that is not
@@ -60,7 +60,7 @@ public:
     std::size_t TaskCount() const;
     void RunTask(std::size_t task);
 
-    std::size_t size() const { return shapes_.size(); }
+    std::size_t size() const { return inverses_.size(); }
     // Per descriptor: whether it may miss values (as given).
     std::vector<char> Incomplete() const;
     // Whether the pair's correlation is defined here, and its value.
@@ -85,8 +85,8 @@ public:
     bool Add(const Totals& other);
 
 private:
-    std::vector<ColumnShape> shapes_;
-    std::vector<double> inverses_, shifts_; // the shapes' halves, for the per-value loop
+    // Each descriptor's shape, its two halves apart so that the per-value loop runs on vectors.
+    std::vector<double> inverses_, shifts_;
     std::size_t block_;
     std::vector<std::int64_t> partial_; // per descriptor: its place among the incomplete, or -1
     std::vector<std::size_t> incomplete_;
