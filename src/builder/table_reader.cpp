@@ -81,6 +81,31 @@ const char* readSimpleNumber(const char* p, const char* end, bool decimalComma, 
     return p;
 }
 
+// Reads the row's bare numbers from column j on, up to column last or the first cell that is not
+// one; returns the column it stopped at, with p on the separator before that column's cell.
+std::size_t readNumberRun(const char*& p, const char* end, char delimiter, bool decimalComma,
+                          std::size_t j, std::size_t last, double* out, double* divisors,
+                          NumberMarks& marks) {
+    std::size_t points = 0, eitherPoints = 0;
+    const char* q = p;
+    for (; j < last && q != end; ++j) {
+        const char* begin = NextField(q, end, delimiter);
+        if (begin == end || !(isDigit(*begin) || *begin == '-' || *begin == '.'))
+            break;
+        int point = 0;
+        const char* stop = readSimpleNumber(begin, end, decimalComma, out[j], divisors[j], point);
+        if (!stop || (stop != end && *stop != delimiter))
+            break;
+        points += point == 1 ? 1 : 0;
+        eitherPoints += point == 2 ? 1 : 0;
+        q = stop;
+    }
+    p = q;
+    marks.point += points;
+    marks.eitherPoint += eitherPoints;
+    return j;
+}
+
 // Whether a cell starting with c can only be text (as a SMILES or a name): a letter that starts
 // no number, no missing value (NaN, NA, None, null), no true or false and no infinity.
 bool startsOnlyText(char c) {
@@ -475,7 +500,17 @@ void TableReader::parseRow(const Line& line, double* out, std::string* text, std
     p = FieldEnd(p, end, delimiter); // the molecule field
     if (name)
         *name = FieldText(molecule, p, delimiter);
+    // Runs of bare numbers stop before the column kept as text.
+    const std::size_t textAt = text ? options_.textColumn : columns;
     for (std::size_t j = 0; j < columns; ++j) {
+        const std::size_t runEnd = textAt > j ? std::min(textAt, columns) : columns;
+        if (fast && j != textAt) {
+            const std::size_t next = readNumberRun(p, end, delimiter, decimalComma, j, runEnd, out,
+                                                   divisors, tally.marks);
+            if (next == columns)
+                break;
+            j = next;
+        }
         if (p == end) {
             tally.error = {line.number,
                            rowFault(fileName_, line.number, line.begin, line.end, delimiter, 1,
@@ -485,18 +520,6 @@ void TableReader::parseRow(const Line& line, double* out, std::string* text, std
         const char* begin = NextField(p, end, delimiter);
         if (text && j == options_.textColumn)
             *text = FieldText(begin, FieldEnd(begin, end, delimiter), delimiter);
-        // Fast path: a bare number running up to the next separator.
-        if (fast && begin < end && (isDigit(*begin) || *begin == '-' || *begin == '.')) {
-            int point = 0;
-            const char* stop =
-                readSimpleNumber(begin, end, decimalComma, out[j], divisors[j], point);
-            if (stop && (stop == end || *stop == delimiter)) {
-                tally.marks.point += point == 1 ? 1 : 0;
-                tally.marks.eitherPoint += point == 2 ? 1 : 0;
-                p = stop;
-                continue;
-            }
-        }
         p = FieldEnd(begin, end, delimiter);
         if (p == end && unclosedQuote(begin, p, delimiter)) {
             tally.error = {line.number,
