@@ -25,7 +25,6 @@ void LowerGram(const double* a, std::ptrdiff_t rows, std::ptrdiff_t cols, std::p
                double* c, std::ptrdiff_t ldc) {
     const ConstMap am(a, rows, cols, Eigen::OuterStride<>(lda));
     Map cm(c, rows, rows, Eigen::OuterStride<>(ldc));
-    cm.triangularView<Eigen::Lower>().setZero();
     cm.selfadjointView<Eigen::Lower>().rankUpdate(am);
 }
 
@@ -35,7 +34,7 @@ void CrossProduct(const double* a, std::ptrdiff_t rowsA, std::ptrdiff_t cols, st
     const ConstMap am(a, rowsA, cols, Eigen::OuterStride<>(lda));
     const ConstMap bm(b, rowsB, cols, Eigen::OuterStride<>(ldb));
     Map cm(c, rowsA, rowsB, Eigen::OuterStride<>(ldc));
-    cm.noalias() = am * bm.transpose();
+    cm.noalias() += am * bm.transpose();
 }
 
 void TuneBlocking() {

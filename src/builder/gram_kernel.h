@@ -9,12 +9,12 @@
 // instruction sets); GramKernels() picks the best one the processor runs.
 namespace tessaly::gram {
 
-// Lower triangle of c (rows x rows) := a a^T, where a is rows x cols. The upper triangle of c
+// Lower triangle of c (rows x rows) += a a^T, where a is rows x cols. The upper triangle of c
 // is left as it was.
 using LowerGramFn = void (*)(const double* a, std::ptrdiff_t rows, std::ptrdiff_t cols,
                              std::ptrdiff_t lda, double* c, std::ptrdiff_t ldc);
 
-// c (rowsA x rowsB) := a b^T, where a is rowsA x cols and b is rowsB x cols.
+// c (rowsA x rowsB) += a b^T, where a is rowsA x cols and b is rowsB x cols.
 using CrossProductFn = void (*)(const double* a, std::ptrdiff_t rowsA, std::ptrdiff_t cols,
                                 std::ptrdiff_t lda, const double* b, std::ptrdiff_t rowsB,
                                 std::ptrdiff_t ldb, double* c, std::ptrdiff_t ldc);

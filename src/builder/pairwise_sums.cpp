@@ -137,16 +137,10 @@ void DatasetSums::RunTask(std::size_t task) {
     if (task == blocks * (blocks + 1) / 2) {
         // Sums of z and z^2 where each incomplete descriptor is present, and rows with both.
         const auto mm = static_cast<std::ptrdiff_t>(m);
-        std::vector<double> part(2 * q * m);
         kernels.crossProduct(batch_.data(), 2 * static_cast<std::ptrdiff_t>(q), n, width,
-                             flags_.data(), mm, mm, part.data(),
+                             flags_.data(), mm, mm, cross_.data(),
                              2 * static_cast<std::ptrdiff_t>(q));
-        for (std::size_t k = 0; k < part.size(); ++k)
-            cross_[k] += part[k];
-        part.assign(m * m, 0.0);
-        kernels.crossProduct(flags_.data(), mm, n, mm, flags_.data(), mm, mm, part.data(), mm);
-        for (std::size_t k = 0; k < part.size(); ++k)
-            both_[k] += part[k];
+        kernels.crossProduct(flags_.data(), mm, n, mm, flags_.data(), mm, mm, both_.data(), mm);
         return;
     }
     std::size_t pair = task, bi = 0;
@@ -155,16 +149,14 @@ void DatasetSums::RunTask(std::size_t task) {
     const std::size_t bj = pair;
     const std::size_t i0 = bi * block_, j0 = bj * block_;
     const std::size_t ni = std::min(block_, q - i0), nj = std::min(block_, q - j0);
-    std::vector<double> part(ni * nj);
-    const auto ldp = static_cast<std::ptrdiff_t>(ni);
+    // The products add into the sums in place: tasks own disjoint blocks of them.
+    const auto ldg = static_cast<std::ptrdiff_t>(q);
+    double* sums = gram_.data() + j0 * q + i0;
     if (bi == bj)
-        kernels.lowerGram(batch_.data() + i0, ldp, n, width, part.data(), ldp);
+        kernels.lowerGram(batch_.data() + i0, static_cast<std::ptrdiff_t>(ni), n, width, sums, ldg);
     else
-        kernels.crossProduct(batch_.data() + i0, ldp, n, width, batch_.data() + j0,
-                             static_cast<std::ptrdiff_t>(nj), width, part.data(), ldp);
-    for (std::size_t j = 0; j < nj; ++j)
-        for (std::size_t i = bi == bj ? j : 0; i < ni; ++i)
-            gram_[(j0 + j) * q + i0 + i] += part[j * ni + i];
+        kernels.crossProduct(batch_.data() + i0, static_cast<std::ptrdiff_t>(ni), n, width,
+                             batch_.data() + j0, static_cast<std::ptrdiff_t>(nj), width, sums, ldg);
 }
 
 double DatasetSums::RowsWithBoth(std::size_t i, std::size_t j) const {

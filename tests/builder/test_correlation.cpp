@@ -277,8 +277,9 @@ TEST(Correlation, EveryCompiledKernelGivesTheSameProducts) {
             for (std::ptrdiff_t k = 0; k < cols; ++k)
                 exact += at(i, k) * at(j, k);
             const auto cell = static_cast<std::size_t>(j * rows + i);
-            EXPECT_NEAR(lower[cell], static_cast<double>(exact), 1e-10);
-            EXPECT_NEAR(cross[cell], static_cast<double>(exact), 1e-10);
+            // The products add to what c held (-1 everywhere).
+            EXPECT_NEAR(lower[cell], static_cast<double>(exact) - 1.0, 1e-10);
+            EXPECT_NEAR(cross[cell], static_cast<double>(exact) - 1.0, 1e-10);
         }
     EXPECT_EQ(lower[1 * rows + 0], -1.0) << "the upper triangle is left alone";
 
