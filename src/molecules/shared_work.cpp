@@ -21,6 +21,7 @@
 #include <Eigen/Eigenvalues>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -329,51 +330,31 @@ namespace {
 // An atom's element counts (carbon to phosphorus; nitrogen and oxygen also by ring and as
 // acceptor and donor sites).
 void countMqnElement(const RDKit::Atom& atom, unsigned atomRings, std::vector<unsigned>& counts) {
-    const unsigned hydrogens = atom.getTotalNumHs();
-    switch (atom.getAtomicNum()) {
-    case 6:
-        ++counts[0];
-        break;
-    case 9:
-        ++counts[1];
-        break;
-    case 17:
-        ++counts[2];
-        break;
-    case 35:
-        ++counts[3];
-        break;
-    case 53:
-        ++counts[4];
-        break;
-    case 16:
-        ++counts[5];
-        break;
-    case 15:
-        ++counts[6];
-        break;
-    case 7:
+    // Elements counted once each, in the order of their counts.
+    constexpr int kCounted[] = {6, 9, 17, 35, 53, 16, 15};
+    const int element = atom.getAtomicNum();
+    for (std::size_t k = 0; k < std::size(kCounted); ++k)
+        if (element == kCounted[k]) {
+            ++counts[k];
+            return;
+        }
+    if (element == 7) {
         ++counts[atomRings == 0 ? 7 : 8];
         if (atom.getDegree() != 4) {
             ++counts[19]; // acceptor sites
             ++counts[20]; // acceptor atoms
         }
-        if (hydrogens != 0) {
-            counts[21] += hydrogens; // donor sites
-            ++counts[22];            // donor atoms
-        }
-        break;
-    case 8:
+    } else if (element == 8) {
         ++counts[atomRings == 0 ? 9 : 10];
         ++counts[20];
         counts[19] += atom.getFormalCharge() != -1 ? 2u : 3u;
-        if (hydrogens != 0) {
-            counts[21] += hydrogens;
-            ++counts[22];
-        }
-        break;
-    default:
-        break;
+    } else {
+        return;
+    }
+    const unsigned hydrogens = atom.getTotalNumHs();
+    if (hydrogens != 0) {
+        counts[21] += hydrogens; // donor sites
+        ++counts[22];            // donor atoms
     }
 }
 
