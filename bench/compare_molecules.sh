@@ -88,35 +88,28 @@ for round in $(seq "$rounds"); do
 done
 
 /usr/bin/python3 - "$work/runs" "$work/cpp.tsv" <<'PY'
-import statistics, sys
-runs = {}
-for line in open(sys.argv[1]):
-    name, wall, cpu, peak = line.split()
-    runs.setdefault(name, []).append((float(wall), float(cpu), int(peak)))
+import sys
+sys.path.insert(0, "bench")
+from runs import summaries
+runs = summaries(sys.argv[1])
 with open(sys.argv[2]) as table:
     columns = len(table.readline().split("\t")) - 1
     rows = sum(1 for _ in table)
 print("tessaly-build table: %d molecules x %d descriptors" % (rows, columns))
 print("%-18s %10s %10s %12s %12s" % ("program", "wall (s)", "CPU (s)", "peak (MB)", "molecules/s"))
-medians = {}
-for name, values in runs.items():
-    wall = statistics.median(v[0] for v in values)
-    cpu = statistics.median(v[1] for v in values)
-    peak = statistics.median(v[2] for v in values) / 1024
-    medians[name] = (wall, cpu)
-    print("%-18s %10.2f %10.2f %12.1f %12.0f" % (name, wall, cpu, peak, rows / wall))
-print("rounds: %d; wall times of each round:" % len(runs["tessaly-build"]))
-for name, values in runs.items():
-    print("  %-16s %s" % (name, " ".join("%.2f" % v[0] for v in values)))
-if "baseline" in medians:
+for name, run in runs.items():
+    print("%-18s %10.2f %10.2f %12.1f %12.0f" % (name, run.wall, run.cpu, run.peak_mb, rows / run.wall))
+print("rounds: %d; wall times of each round:" % len(runs["tessaly-build"].walls))
+for name, run in runs.items():
+    print("  %-16s %s" % (name, " ".join("%.2f" % wall for wall in run.walls)))
+ours = runs["tessaly-build"]
+if "baseline" in runs:
     print("baseline / tessaly-build: wall %.2f, CPU %.2f"
-          % (medians["baseline"][0] / medians["tessaly-build"][0],
-             medians["baseline"][1] / medians["tessaly-build"][1]))
+          % (runs["baseline"].wall / ours.wall, runs["baseline"].cpu / ours.cpu))
 for name in ["make_nci_data.py", "descList"]:
-    if name in medians:
+    if name in runs:
         print("%s / tessaly-build: wall %.1f, CPU %.1f"
-              % (name, medians[name][0] / medians["tessaly-build"][0],
-                 medians[name][1] / medians["tessaly-build"][1]))
+              % (name, runs[name].wall / ours.wall, runs[name].cpu / ours.cpu))
 PY
 if [ -n "$baseline" ]; then
     if cmp -s "$work/cpp.tsv" "$work/base.tsv"; then

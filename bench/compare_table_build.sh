@@ -44,21 +44,16 @@ for _ in $(seq "$rounds"); do
 done
 
 /usr/bin/python3 - "$work/runs" "$table" <<'PY'
-import os, statistics, sys
-runs = {}
-for line in open(sys.argv[1]):
-    name, wall, cpu, peak = line.split()
-    runs.setdefault(name, []).append((float(wall), float(cpu), int(peak)))
+import os, sys
+sys.path.insert(0, "bench")
+from runs import summaries
+runs = summaries(sys.argv[1])
 print("table: %s (%.0f MB)" % (os.path.basename(sys.argv[2]), os.path.getsize(sys.argv[2]) / 1e6))
 print("%-14s %10s %10s %12s" % ("program", "wall (s)", "CPU (s)", "peak (MB)"))
-walls = {}
-for name, values in runs.items():
-    walls[name] = statistics.median(v[0] for v in values)
-    print("%-14s %10.2f %10.2f %12.1f" % (name, walls[name],
-                                          statistics.median(v[1] for v in values),
-                                          statistics.median(v[2] for v in values) / 1024))
+for name, run in runs.items():
+    print("%-14s %10.2f %10.2f %12.1f" % (name, run.wall, run.cpu, run.peak_mb))
 for other in ("earlier-build", "pandas"):
-    if other in walls:
-        print("wall time ratio %s / tessaly-build: %.2f" % (other, walls[other] / walls["tessaly-build"]))
+    if other in runs:
+        print("wall time ratio %s / tessaly-build: %.2f" % (other, runs[other].wall / runs["tessaly-build"].wall))
 PY
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processor threads"

@@ -1,6 +1,7 @@
 # Sourced by the comparison scripts: measure NAME COMMAND... runs COMMAND once and appends
 # "NAME wall-seconds CPU-seconds peak-kilobytes" (GNU time; CPU is user + system) to
-# $work/runs; a failing command ends the script with its error output.
+# $work/runs (read back by bench/runs.py); a failing command ends the script with its error
+# output.
 measure() {
     local name=$1
     shift
