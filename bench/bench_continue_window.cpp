@@ -4,9 +4,9 @@
 // Usage: bench_continue_window [DESCRIPTORS...]   (default: bundled 5000)
 #include "app/settings.h"
 #include "data/data_folder_loader.h"
+#include "support/temp_dir.h"
 #include "synthetic_folder.h"
 #include "synthetic_matrix.h"
-#include "support/temp_dir.h"
 #include "ui/correlation_window.h"
 #include "ui/main_window.h"
 #include "ui/viewer.h"

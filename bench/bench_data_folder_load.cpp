@@ -2,9 +2,9 @@
 // 5,000 descriptors: time, and the peak memory of a fresh process that does nothing else; and
 // the window's load of the bundled folder.
 #include "data/data_folder_loader.h"
+#include "support/temp_dir.h"
 #include "synthetic_folder.h"
 #include "synthetic_matrix.h"
-#include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 

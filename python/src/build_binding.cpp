@@ -5,8 +5,8 @@
 #include "builder/build_command.h"
 #include "builder/data_builder.h"
 #include "builder/memory_rows.h"
-#include "data/table_format.h"
 #include "data/errors.h"
+#include "data/table_format.h"
 #ifdef TESSALY_RDKIT
 #include "molecules/molecule_table.h"
 #endif

@@ -4,9 +4,9 @@
 #include "app/recent_folders.h"
 #include "app/settings.h"
 #include "app/settings_location.h"
-#include "data/folder_layout.h"
 #include "data/errors.h"
 #include "data/file_access.h"
+#include "data/folder_layout.h"
 
 #include <memory>
 

@@ -11,7 +11,6 @@ namespace tessaly {
 
 inline constexpr const char* kSettingsFileName = "Tessaly.ini";
 
-
 // An installed copy: its executable in the "bin" folder of a prefix that holds the shared data
 // folder ("../share/tessaly/data" from there). executableFolder ends with "/".
 bool IsInstalledFolder(const std::string& executableFolder, bool sharedDataFolderExists);

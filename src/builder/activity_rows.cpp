@@ -1,8 +1,8 @@
 // An activity file read into memory, and the table's rows with the activity joined to them.
 #include "builder/activity_rows.h"
 
-#include "data/table_format.h"
 #include "data/errors.h"
+#include "data/table_format.h"
 #include "data/text_fields.h"
 
 #include <algorithm>

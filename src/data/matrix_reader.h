@@ -47,13 +47,13 @@ using MatrixTextSource = std::function<std::size_t(char* buffer, std::size_t cap
 // The text is taken from the source in pieces of whole lines of about pieceBytes, so that memory
 // stays bounded by a few pieces whatever the length of a line: a line longer than a piece is
 // read as it comes, its used fields converted as they arrive (one of up to 64 KiB is held) and
-// the rest skipped unkept, so a bad field fails before the rest of its line is read; pieces are read by threads threads (0: one
-// per processor thread) while the source is read on. When progress is given, the calling thread
-// only reports: it calls progress with the number of rows read so far every 20 ms while others
-// read, and once more with count when all rows are read; when it returns false the reading stops
-// there and nothing is returned. Empty lines at the very end are ignored. Throws MatrixValueError
-// for the first field that is not a number or too large, or MatrixShapeError, as a reading line
-// by line would, or what the source threw, if that came first.
+// the rest skipped unkept, so a bad field fails before the rest of its line is read; pieces are
+// read by threads threads (0: one per processor thread) while the source is read on. When progress
+// is given, the calling thread only reports: it calls progress with the number of rows read so far
+// every 20 ms while others read, and once more with count when all rows are read; when it returns
+// false the reading stops there and nothing is returned. Empty lines at the very end are ignored.
+// Throws MatrixValueError for the first field that is not a number or too large, or
+// MatrixShapeError, as a reading line by line would, or what the source threw, if that came first.
 std::optional<CorrelationMatrix>
 ReadMatrix(const MatrixTextSource& source, std::int32_t count,
            const std::function<bool(std::int32_t)>& progress = nullptr, unsigned threads = 0,

@@ -3,8 +3,8 @@
 #include "builder/build_command.h"
 #include "builder/data_builder.h"
 #include "builder/memory_rows.h"
-#include "data/table_format.h"
 #include "data/errors.h"
+#include "data/table_format.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
