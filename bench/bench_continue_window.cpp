@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
         CorrelationWindow window;
         QElapsedTimer clock;
         clock.start();
-        window.Open(std::move(data));
+        window.Open(std::make_shared<const DataFolder>(std::move(data)));
         std::printf("%-28s the correlation window opened on it: %.1f ms\n", "",
                     static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }

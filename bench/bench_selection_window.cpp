@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -31,7 +32,7 @@ void WindowRecompute(benchmark::State& state, const ThresholdSet& thresholds, bo
         for (Descriptor& d : data.descriptors)
             d.symbol = "AUTOCORR2D_" + d.symbol + std::string(d.symbol.size() * 7, 'X');
     CorrelationWindow window;
-    window.Open(std::move(data));
+    window.Open(std::make_shared<const DataFolder>(std::move(data)));
     QApplication::processEvents();
     window.positiveChoice->setCurrentIndex(thresholds.positiveItem);
     window.uncorrelatedChoice->setCurrentIndex(thresholds.uncorrelatedItem);

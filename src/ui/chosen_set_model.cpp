@@ -50,10 +50,10 @@ bool IsSubsequence(const std::vector<std::int32_t>& part, const std::vector<std:
 
 ChosenSetModel::ChosenSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ChosenSetModel::Reset(const DataFolder* data, ChosenSet set) {
+void ChosenSetModel::Reset(std::shared_ptr<const DataFolder> data, ChosenSet set) {
     beginResetModel();
-    data_ = data;
-    set_ = data ? std::move(set) : ChosenSet{};
+    data_ = std::move(data);
+    set_ = data_ ? std::move(set) : ChosenSet{};
     recompute();
     endResetModel();
     undo_.clear();

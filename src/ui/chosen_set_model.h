@@ -13,6 +13,7 @@
 #include <QUndoStack>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tessaly {
@@ -25,10 +26,10 @@ public:
 
     explicit ChosenSetModel(QObject* parent = nullptr);
 
-    // The folder the set's numbers refer to (owned elsewhere, kept until the next call) and
-    // its set; the undo history of the folder before goes.
-    void Reset(const DataFolder* data, ChosenSet set);
-    const DataFolder* Folder() const { return data_; }
+    // The folder the set's numbers refer to, shared with the windows that view it, and its set;
+    // the undo history of the folder before goes.
+    void Reset(std::shared_ptr<const DataFolder> data, ChosenSet set);
+    const DataFolder* Folder() const { return data_.get(); }
     const ChosenSet& Set() const { return set_; }
     // With the minimum and maximum matrices the worst cases can be computed.
     bool HasFigures() const;
@@ -70,7 +71,7 @@ private:
     void push(ChosenSet next, const QString& what);
     bool marked(int row) const;
 
-    const DataFolder* data_ = nullptr;
+    std::shared_ptr<const DataFolder> data_;
     ChosenSet set_;
     std::vector<MemberCorrelation> worst_; // by row, when the folder has the figures
     float markAt_ = 0.90f;

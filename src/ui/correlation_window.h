@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -35,9 +36,10 @@ class CorrelationWindow : public QWidget {
 public:
     explicit CorrelationWindow(QWidget* parent = nullptr);
 
-    // Takes the loaded folder and shows the window for it.
-    void Open(DataFolder loaded);
-    const DataFolder& CurrentFolder() const { return data_; }
+    // Shows the window for the loaded folder, which it keeps (shared with the other windows that
+    // view it) until the next one.
+    void Open(std::shared_ptr<const DataFolder> loaded);
+    const DataFolder& CurrentFolder() const { return *data_; }
     // The list last shown in the box of kind: its descriptors line by line.
     const ResultList& ShownList(ResultKind kind) const { return lists_[ResultKindIndex(kind)]; }
 
@@ -113,7 +115,7 @@ private:
     QComboBox* thresholdChoice(ResultKind kind) const;
     ResultListBox* resultBox(ResultKind kind) const;
 
-    DataFolder data_;
+    std::shared_ptr<const DataFolder> data_ = std::make_shared<const DataFolder>();
     std::array<ResultList, 3> lists_; // by result kind, as shown
     std::array<ResultListActions*, 3> actions_{};
     std::vector<int> symbolWidths_; // by descriptor, in the lists' font: finds the widest line

@@ -26,7 +26,8 @@ const char* const kTsvType = "text/tab-separated-values";
 
 } // namespace
 
-ResultListActions::ResultListActions(ResultListBox* box, const DataFolder& data,
+ResultListActions::ResultListActions(ResultListBox* box,
+                                     const std::shared_ptr<const DataFolder>& data,
                                      const ResultList& list)
     : QObject(box), box_(box), data_(data), list_(list) {
     menu = new QMenu(box);
@@ -62,7 +63,7 @@ std::vector<std::int32_t> ResultListActions::CopiedRows() const {
 
 void ResultListActions::copy(bool asText, bool allRows) {
     const std::vector<std::int32_t> rows = allRows ? std::vector<std::int32_t>{} : CopiedRows();
-    const QString tsv = ToDisplay(ListTsv(data_, list_, rows));
+    const QString tsv = ToDisplay(ListTsv(*data_, list_, rows));
     auto* data = new QMimeData;
     // Pasted as text the lines read as shown; a spreadsheet may take the TSV instead.
     data->setText(asText ? ToDisplay(ListLinesText(list_, rows)) : tsv);
@@ -72,7 +73,7 @@ void ResultListActions::copy(bool asText, bool allRows) {
 
 void ResultListActions::save() {
     const std::optional<QString> file = prompts().ChooseSaveFile(
-        box_->window(), tr("Save list"), ToDisplay(ListFileName(data_, list_)),
+        box_->window(), tr("Save list"), ToDisplay(ListFileName(*data_, list_)),
         tr("Tab-separated values (*.tsv);;All files (*)"));
     if (!file)
         return;
@@ -80,14 +81,14 @@ void ResultListActions::save() {
     FileOrigin origin;
     origin.contents =
         std::string(ResultKindName(list_.kind)) + " list of " +
-        (list_.chosen >= 0 && list_.chosen < data_.Count() ? data_.At(list_.chosen).symbol
-                                                           : std::string());
-    origin.folder = data_.folder;
-    origin.matrix = MatrixName(data_.kind);
+        (list_.chosen >= 0 && list_.chosen < data_->Count() ? data_->At(list_.chosen).symbol
+                                                            : std::string());
+    origin.folder = data_->folder;
+    origin.matrix = MatrixName(data_->kind);
     // The count line names the thresholds as chosen.
     origin.thresholds = FromDisplay(box_->countLabel->text());
     origin.written = FromDisplay(QDateTime::currentDateTime().toString(Qt::ISODate));
-    if (!Files().WriteReplacing(path, CommentHeader(origin) + ListTsv(data_, list_, {})))
+    if (!Files().WriteReplacing(path, CommentHeader(origin) + ListTsv(*data_, list_, {})))
         prompts().ShowError(box_->window(), ToDisplay("Unable to create file \"" + path + "\""));
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -22,8 +23,10 @@ class ResultListBox;
 class ResultListActions : public QObject {
     Q_OBJECT
 public:
-    // data and list are the window's own, shown in box; they outlive these actions.
-    ResultListActions(ResultListBox* box, const DataFolder& data, const ResultList& list);
+    // data and list are the window's own, shown in box; they outlive these actions. data is the
+    // window's pointer to its folder, followed as the window takes another one.
+    ResultListActions(ResultListBox* box, const std::shared_ptr<const DataFolder>& data,
+                      const ResultList& list);
 
     QMenu* menu = nullptr;        // the box's context menu; other entries may be added to it
     QAction* copyLines = nullptr; // "Copy": the lines as text (Ctrl+C, which also offers TSV)
@@ -39,7 +42,7 @@ private:
     void save();
 
     ResultListBox* box_ = nullptr;
-    const DataFolder& data_;
+    const std::shared_ptr<const DataFolder>& data_;
     const ResultList& list_;
 };
 

@@ -31,12 +31,13 @@ Viewer::Viewer(Settings& settings) {
     descriptorView_ = std::make_unique<DescriptorViewWindow>();
 
     main_->SetHandOver([this](DataFolder data) {
-        // The set lets go of the folder before it is replaced in place.
-        chosenSet_->LeaveDataFolder();
-        correlation_->Open(std::move(data));
+        // Shared by the windows that view it: each keeps the folder it was given until it takes
+        // the next one.
+        const auto loaded = std::make_shared<const DataFolder>(std::move(data));
+        correlation_->Open(loaded);
         // The choices kept with a folder come back when the run first reads it; a load again
         // starts from the defaults.
-        if (chosenSet_->SetDataFolder(&correlation_->CurrentFolder()))
+        if (chosenSet_->SetDataFolder(loaded))
             correlation_->ApplyChoices(chosenSet_->SavedCorrelationChoices());
     });
     QObject::connect(correlation_.get(), &CorrelationWindow::ChoicesChanged, chosenSet_.get(),

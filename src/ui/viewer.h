@@ -1,10 +1,11 @@
 #pragma once
 
 // The three windows of a run, created hidden in the order main window, correlation window,
-// detail card, and wired together: the main window hands its loaded data to the correlation
-// window, which asks the card to show reports and brings the main window back when it closes.
-// The chosen set, heatmap, pair view and descriptor view windows work on the correlation
-// window's data.
+// detail card, and wired together: the main window hands its loaded data to the viewer, which
+// shares it, read-only, with the correlation window and the chosen set window (each keeps the
+// folder it was given until it takes the next one); the correlation window asks the card to show
+// reports and brings the main window back when it closes. The heatmap, pair view and descriptor
+// view windows are given the correlation window's data when they are asked to show it.
 
 #include <memory>
 

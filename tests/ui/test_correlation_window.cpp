@@ -80,7 +80,7 @@ class TestCorrelationWindow : public QObject {
     CorrelationWindow* window() { return &run_.viewer->Correlation(); }
 
     void showWindow(DataFolder data = SelectionFixture()) {
-        window()->Open(std::move(data));
+        window()->Open(std::make_shared<const DataFolder>(std::move(data)));
         QVERIFY(QTest::qWaitForWindowExposed(window()));
     }
 

@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <memory>
 #include <sstream>
 
 using namespace tessaly;
@@ -72,7 +73,8 @@ class TestEvidenceViews : public QObject {
     DescriptorViewWindow* descriptorView() { return &run_.viewer->DescriptorView(); }
 
     void open(const std::string& folder) {
-        correlation()->Open(ReadDataFolder(folder, MatrixKind::Maximum, MatrixSet::All));
+        correlation()->Open(std::make_shared<const DataFolder>(
+            ReadDataFolder(folder, MatrixKind::Maximum, MatrixSet::All)));
         QVERIFY(QTest::qWaitForWindowExposed(correlation()));
     }
 
