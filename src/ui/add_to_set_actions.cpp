@@ -20,7 +20,7 @@ namespace tessaly {
 
 namespace {
 
-std::array<ResultListBox*, 3> Boxes(const CorrelationWindow& window) {
+std::array<ResultListBox*, 3> boxes(const CorrelationWindow& window) {
     return {window.positiveList, window.uncorrelatedList, window.negativeList};
 }
 
@@ -31,7 +31,7 @@ AddToSetActions::AddToSetActions(CorrelationWindow& window) : QObject(&window), 
     connect(openSetButton, &QPushButton::clicked, this, &AddToSetActions::OpenSetRequested);
     const auto addAction = [this](QWidget* source) {
         auto* add = new QAction(QStringLiteral("Add to chosen set\tIns"), source);
-        connect(add, &QAction::triggered, this, [this, source] { addFrom(source); });
+        connect(add, &QAction::triggered, this, [this, source] { AddFrom(source); });
         source->addAction(add);
         source->installEventFilter(this);
         return add;
@@ -40,12 +40,12 @@ AddToSetActions::AddToSetActions(CorrelationWindow& window) : QObject(&window), 
     window.descriptorChoice->setContextMenuPolicy(Qt::ActionsContextMenu);
     // The lists have a context menu of their own (copy, save); the set's entries join it.
     for (ResultKind kind : kResultKinds) {
-        ResultListBox* box = Boxes(window)[ResultKindIndex(kind)];
+        ResultListBox* box = boxes(window)[ResultKindIndex(kind)];
         QMenu* menu = window.ListActions(kind)->menu;
         menu->addSeparator();
         menu->addAction(addAction(box));
         auto* heatmap = new QAction(QStringLiteral("Heatmap of this list..."), box);
-        connect(heatmap, &QAction::triggered, this, [this, box] { showHeatmapOf(box); });
+        connect(heatmap, &QAction::triggered, this, [this, box] { ShowHeatmapOf(box); });
         box->addAction(heatmap);
         menu->addAction(heatmap);
     }
@@ -54,20 +54,20 @@ AddToSetActions::AddToSetActions(CorrelationWindow& window) : QObject(&window), 
 bool AddToSetActions::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert) {
-        addFrom(watched);
+        AddFrom(watched);
         return true;
     }
     return QObject::eventFilter(watched, event);
 }
 
-std::vector<std::int32_t> AddToSetActions::descriptorsOf(QObject* source) const {
+std::vector<std::int32_t> AddToSetActions::DescriptorsOf(QObject* source) const {
     if (source == window_.descriptorChoice) {
         const int d = window_.descriptorChoice->currentIndex();
         return d >= 0 ? std::vector<std::int32_t>{d} : std::vector<std::int32_t>{};
     }
     std::vector<std::int32_t> descriptors;
     for (ResultKind kind : kResultKinds) {
-        const ResultListBox* box = Boxes(window_)[ResultKindIndex(kind)];
+        const ResultListBox* box = boxes(window_)[ResultKindIndex(kind)];
         if (box != source)
             continue;
         const std::vector<std::int32_t>& shown = window_.ShownList(kind).descriptors;
@@ -78,14 +78,14 @@ std::vector<std::int32_t> AddToSetActions::descriptorsOf(QObject* source) const 
     return descriptors;
 }
 
-void AddToSetActions::addFrom(QObject* source) {
-    if (const std::vector<std::int32_t> descriptors = descriptorsOf(source); !descriptors.empty())
+void AddToSetActions::AddFrom(QObject* source) {
+    if (const std::vector<std::int32_t> descriptors = DescriptorsOf(source); !descriptors.empty())
         emit AddRequested(descriptors);
 }
 
-void AddToSetActions::showHeatmapOf(QListWidget* list) {
+void AddToSetActions::ShowHeatmapOf(QListWidget* list) {
     for (ResultKind kind : kResultKinds) {
-        if (Boxes(window_)[ResultKindIndex(kind)] != list)
+        if (boxes(window_)[ResultKindIndex(kind)] != list)
             continue;
         const ResultList& shown = window_.ShownList(kind);
         if (shown.descriptors.empty())

@@ -41,9 +41,9 @@ protected:
 
 private:
     // The descriptors on the selected lines of the list, or in the descriptor box.
-    std::vector<std::int32_t> descriptorsOf(QObject* source) const;
-    void addFrom(QObject* source);
-    void showHeatmapOf(QListWidget* list);
+    std::vector<std::int32_t> DescriptorsOf(QObject* source) const;
+    void AddFrom(QObject* source);
+    void ShowHeatmapOf(QListWidget* list);
 
     CorrelationWindow& window_;
 };

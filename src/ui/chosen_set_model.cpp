@@ -19,8 +19,8 @@ class SetEdit : public QUndoCommand {
 public:
     SetEdit(ChosenSetModel& model, ChosenSet before, ChosenSet after, const QString& what)
         : QUndoCommand(what), model_(model), before_(std::move(before)), after_(std::move(after)) {}
-    void redo() override { model_.apply(after_); }
-    void undo() override { model_.apply(before_); }
+    void redo() override { model_.Apply(after_); }
+    void undo() override { model_.Apply(before_); }
 
 private:
     ChosenSetModel& model_;
@@ -30,12 +30,12 @@ private:
 
 namespace {
 
-QString Figure(float value) {
+QString figure(float value) {
     return ToDisplay(FormatPlain(value, 4));
 }
 
 // True when every element of part appears in whole, in the same order.
-bool IsSubsequence(const std::vector<std::int32_t>& part, const std::vector<std::int32_t>& whole) {
+bool isSubsequence(const std::vector<std::int32_t>& part, const std::vector<std::int32_t>& whole) {
     auto it = whole.begin();
     for (const std::int32_t d : part) {
         it = std::find(it, whole.end(), d);
@@ -54,7 +54,7 @@ void ChosenSetModel::Reset(std::shared_ptr<const DataFolder> data, ChosenSet set
     beginResetModel();
     data_ = std::move(data);
     set_ = data_ ? std::move(set) : ChosenSet{};
-    recompute();
+    Recompute();
     endResetModel();
     undo_.clear();
     emit SetChanged();
@@ -72,7 +72,7 @@ void ChosenSetModel::SetMarkThreshold(float threshold) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
 }
 
-bool ChosenSetModel::marked(int row) const {
+bool ChosenSetModel::Marked(int row) const {
     const auto r = static_cast<std::size_t>(row);
     return r < worst_.size() && worst_[r].partner >= 0 && worst_[r].worst >= markAt_;
 }
@@ -80,7 +80,7 @@ bool ChosenSetModel::marked(int row) const {
 int ChosenSetModel::MarkedCount() const {
     int count = 0;
     for (int row = 0; row < rowCount(); ++row)
-        count += marked(row) ? 1 : 0;
+        count += Marked(row) ? 1 : 0;
     return count;
 }
 
@@ -98,7 +98,7 @@ int ChosenSetModel::Add(const std::vector<std::int32_t>& descriptors) {
         added == 1
             ? QStringLiteral("Add ") + ToDisplay(data_->At(next.members.back().descriptor).symbol)
             : QStringLiteral("Add %1 descriptors").arg(added);
-    push(std::move(next), what);
+    Push(std::move(next), what);
     return added;
 }
 
@@ -115,7 +115,7 @@ void ChosenSetModel::RemoveRows(std::vector<int> rows) {
                   ToDisplay(
                       data_->At(set_.members[static_cast<std::size_t>(rows[0])].descriptor).symbol)
             : QStringLiteral("Remove %1 descriptors").arg(rows.size());
-    push(std::move(next), what);
+    Push(std::move(next), what);
 }
 
 void ChosenSetModel::SetPinned(int row, bool pinned) {
@@ -126,7 +126,7 @@ void ChosenSetModel::SetPinned(int row, bool pinned) {
     next.members[static_cast<std::size_t>(row)].pinned = pinned;
     const QString symbol =
         ToDisplay(data_->At(set_.members[static_cast<std::size_t>(row)].descriptor).symbol);
-    push(std::move(next), (pinned ? QStringLiteral("Pin ") : QStringLiteral("Unpin ")) + symbol);
+    Push(std::move(next), (pinned ? QStringLiteral("Pin ") : QStringLiteral("Unpin ")) + symbol);
 }
 
 void ChosenSetModel::TogglePins(const std::vector<int>& rows) {
@@ -143,33 +143,33 @@ void ChosenSetModel::TogglePins(const std::vector<int>& rows) {
     ChosenSet next = set_;
     for (std::size_t row : valid)
         next.members[row].pinned = !allPinned;
-    push(std::move(next), (allPinned ? QStringLiteral("Unpin ") : QStringLiteral("Pin ")) +
+    Push(std::move(next), (allPinned ? QStringLiteral("Unpin ") : QStringLiteral("Pin ")) +
                               QString::number(valid.size()) + QStringLiteral(" descriptors"));
 }
 
 void ChosenSetModel::Replace(ChosenSet set, const QString& what) {
     if (data_)
-        push(std::move(set), what);
+        Push(std::move(set), what);
 }
 
-void ChosenSetModel::push(ChosenSet next, const QString& what) {
+void ChosenSetModel::Push(ChosenSet next, const QString& what) {
     undo_.push(new SetEdit(*this, set_, std::move(next), what));
 }
 
-void ChosenSetModel::apply(const ChosenSet& next) {
+void ChosenSetModel::Apply(const ChosenSet& next) {
     const std::vector<std::int32_t> before = set_.Descriptors();
     const std::vector<std::int32_t> after = next.Descriptors();
     const bool appended =
         after.size() > before.size() && std::equal(before.begin(), before.end(), after.begin());
     if (before == after) {
         set_ = next;
-        recompute();
+        Recompute();
     } else if (appended) {
         beginInsertRows({}, static_cast<int>(before.size()), static_cast<int>(after.size()) - 1);
         set_ = next;
-        recompute();
+        Recompute();
         endInsertRows();
-    } else if (IsSubsequence(after, before)) {
+    } else if (isSubsequence(after, before)) {
         // Row by row from the bottom, so a view keeps its selection and scroll place.
         for (auto row = static_cast<int>(before.size()) - 1; row >= 0; --row) {
             const std::int32_t d = before[static_cast<std::size_t>(row)];
@@ -182,11 +182,11 @@ void ChosenSetModel::apply(const ChosenSet& next) {
             endRemoveRows();
         }
         set_ = next;
-        recompute();
+        Recompute();
     } else {
         beginResetModel();
         set_ = next;
-        recompute();
+        Recompute();
         endResetModel();
     }
     // The rest's figures change with every member that comes or goes.
@@ -195,7 +195,7 @@ void ChosenSetModel::apply(const ChosenSet& next) {
     emit SetChanged();
 }
 
-void ChosenSetModel::recompute() {
+void ChosenSetModel::Recompute() {
     worst_ = HasFigures() ? WorstToRest(*data_, set_) : std::vector<MemberCorrelation>{};
 }
 
@@ -220,7 +220,7 @@ QVariant ChosenSetModel::data(const QModelIndex& index, int role) const {
         case kSymbolColumn:
             return ToDisplay(descriptor.symbol);
         case kWorstColumn:
-            return figures ? Figure(worst_[row].worst) : QString();
+            return figures ? figure(worst_[row].worst) : QString();
         case kPartnerColumn:
             return figures ? ToDisplay(data_->At(worst_[row].partner).symbol) : QString();
         case kNameColumn:
@@ -233,7 +233,7 @@ QVariant ChosenSetModel::data(const QModelIndex& index, int role) const {
             return member.pinned ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::BackgroundRole:
-        if (marked(index.row()))
+        if (Marked(index.row()))
             return kMarkColour;
         return {};
     case Qt::ToolTipRole: {
@@ -241,9 +241,9 @@ QVariant ChosenSetModel::data(const QModelIndex& index, int role) const {
         QString tip =
             ToDisplay(descriptor.symbol) + QStringLiteral(": ") + ToDisplay(descriptor.fullName);
         if (figures)
-            tip += QStringLiteral("\nWorst |r| ") + Figure(worst_[row].worst) +
+            tip += QStringLiteral("\nWorst |r| ") + figure(worst_[row].worst) +
                    QStringLiteral(" with ") + ToDisplay(data_->At(worst_[row].partner).symbol);
-        if (marked(index.row()))
+        if (Marked(index.row()))
             tip += QStringLiteral("\nAt or above the threshold");
         if (member.pinned)
             tip += QStringLiteral("\nPinned: kept by \"Propose...\"");

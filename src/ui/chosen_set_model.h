@@ -66,10 +66,10 @@ private:
     friend class SetEdit;
     // The one way the set changes: rows inserted or removed as the members did, then every
     // figure recomputed and announced.
-    void apply(const ChosenSet& next);
-    void recompute();
-    void push(ChosenSet next, const QString& what);
-    bool marked(int row) const;
+    void Apply(const ChosenSet& next);
+    void Recompute();
+    void Push(ChosenSet next, const QString& what);
+    bool Marked(int row) const;
 
     std::shared_ptr<const DataFolder> data_;
     ChosenSet set_;

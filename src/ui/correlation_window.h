@@ -94,26 +94,26 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void buildControls();
-    void buildChoices();
-    void buildCaptions();
-    void buildLists();
-    void buildDescriptorPanel();
-    void connectChoices();
-    void layOutForGrowth();
+    void BuildControls();
+    void BuildChoices();
+    void BuildCaptions();
+    void BuildLists();
+    void BuildDescriptorPanel();
+    void ConnectChoices();
+    void LayOutForGrowth();
     // The descriptor box's choice, as if the user had made it.
-    void chooseDescriptor(int d);
+    void ChooseDescriptor(int d);
     // Fills the title, the selectors and the lists afresh from the loaded folder.
-    void rebuild();
-    void showDescriptorLabels();
+    void Rebuild();
+    void ShowDescriptorLabels();
     // A choice in the descriptor or entropy box recomputes all three lists; a threshold choice
     // only its own.
-    void recomputeAll();
-    void recompute(ResultKind kind);
-    void showCount(ResultKind kind);
-    void showDetail(ResultKind kind, int row, bool byKeyboard, bool moved = false);
-    QComboBox* thresholdChoice(ResultKind kind) const;
-    ResultListBox* resultBox(ResultKind kind) const;
+    void RecomputeAll();
+    void Recompute(ResultKind kind);
+    void ShowCount(ResultKind kind);
+    void ShowDetail(ResultKind kind, int row, bool byKeyboard, bool moved = false);
+    QComboBox* ThresholdChoice(ResultKind kind) const;
+    ResultListBox* ResultBox(ResultKind kind) const;
 
     std::shared_ptr<const DataFolder> data_ = std::make_shared<const DataFolder>();
     std::array<ResultList, 3> lists_; // by result kind, as shown

@@ -23,7 +23,7 @@ DescriptorFinder::DescriptorFinder(QWidget* parent) : QLineEdit(parent) {
     completer_->setMaxVisibleItems(12);
     setCompleter(completer_);
     connect(completer_, qOverload<const QModelIndex&>(&QCompleter::activated), this,
-            [this](const QModelIndex& offer) { find(offer.data(kDescriptorRole).toInt()); });
+            [this](const QModelIndex& offer) { Find(offer.data(kDescriptorRole).toInt()); });
 }
 
 void DescriptorFinder::SetDescriptors(const QStringList& symbols, const QStringList& names) {
@@ -54,7 +54,7 @@ void DescriptorFinder::keyPressEvent(QKeyEvent* event) {
         const QModelIndex first = completer_->completionModel()->index(0, 0);
         if (first.isValid()) {
             completer_->popup()->hide();
-            find(first.data(kDescriptorRole).toInt());
+            Find(first.data(kDescriptorRole).toInt());
         }
         event->accept();
         return;
@@ -62,7 +62,7 @@ void DescriptorFinder::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-void DescriptorFinder::find(int d) {
+void DescriptorFinder::Find(int d) {
     emit Found(d);
 }
 

@@ -29,7 +29,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void find(int d);
+    void Find(int d);
 
     QStandardItemModel* entries_ = nullptr;
     QCompleter* completer_ = nullptr;

@@ -19,7 +19,7 @@ void DescriptorViewWindow::ShowDescriptor(const DataFolder& loaded, std::int32_t
     const QString title = QStringLiteral("Descriptor view: ") + ToDisplay(loaded.At(d).symbol);
     const FolderEvidence evidence = OpenEvidence(loaded);
     if (!evidence.file) {
-        showProblem(title, DescriptorHeading(loaded, d),
+        ShowProblem(title, DescriptorHeading(loaded, d),
                     NoEvidenceText(evidence.problem, loaded.folder));
         return;
     }
@@ -31,9 +31,9 @@ void DescriptorViewWindow::ShowDescriptor(const DataFolder& loaded, std::int32_t
         canvas->SetDrawing([plot = std::move(plot)](QPainter& painter, const QRectF& area) {
             DrawDescriptorPlot(painter, area, plot);
         });
-        showEvidence(title, DescriptorHeading(loaded, d), lines, FileNamePart(loaded.At(d).symbol));
+        ShowEvidence(title, DescriptorHeading(loaded, d), lines, FileNamePart(loaded.At(d).symbol));
     } catch (const TessalyError& error) {
-        showProblem(title, DescriptorHeading(loaded, d),
+        ShowProblem(title, DescriptorHeading(loaded, d),
                     NoEvidenceText(error.what(), loaded.folder));
     }
 }

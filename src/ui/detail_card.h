@@ -61,7 +61,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void layOutEvidence(int top, int lines);
+    void LayOutEvidence(int top, int lines);
 
     std::int32_t chosen_ = -1, descriptor_ = -1;
 };

@@ -63,7 +63,7 @@ void EvidenceWindow::ExportPicture() {
                       canvas->size(), canvas->Drawing(), windowTitle());
 }
 
-void EvidenceWindow::showEvidence(const QString& title, const std::string& headingText,
+void EvidenceWindow::ShowEvidence(const QString& title, const std::string& headingText,
                                   const std::vector<std::string>& lines, const QString& fileName) {
     fileName_ = fileName;
     QStringList shown;
@@ -71,18 +71,18 @@ void EvidenceWindow::showEvidence(const QString& title, const std::string& headi
         shown << ToDisplay(line);
     datasetLines->setText(shown.join(QLatin1Char('\n')));
     problem->clear();
-    present(title, headingText, true);
+    Present(title, headingText, true);
 }
 
-void EvidenceWindow::showProblem(const QString& title, const std::string& headingText,
+void EvidenceWindow::ShowProblem(const QString& title, const std::string& headingText,
                                  const std::string& problemText) {
     canvas->SetDrawing({});
     datasetLines->clear();
     problem->setText(ToDisplay(problemText));
-    present(title, headingText, false);
+    Present(title, headingText, false);
 }
 
-void EvidenceWindow::present(const QString& title, const std::string& headingText, bool evidence) {
+void EvidenceWindow::Present(const QString& title, const std::string& headingText, bool evidence) {
     setWindowTitle(title);
     heading->setText(ToDisplay(headingText));
     canvas->setVisible(evidence);

@@ -39,14 +39,14 @@ public:
 protected:
     // Fills the window and presents it; canvas's drawing is the caller's.
     // fileName: the name the export offers, without extension.
-    void showEvidence(const QString& title, const std::string& headingText,
+    void ShowEvidence(const QString& title, const std::string& headingText,
                       const std::vector<std::string>& lines, const QString& fileName);
-    void showProblem(const QString& title, const std::string& headingText,
+    void ShowProblem(const QString& title, const std::string& headingText,
                      const std::string& problemText);
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void present(const QString& title, const std::string& headingText, bool evidence);
+    void Present(const QString& title, const std::string& headingText, bool evidence);
 
     QString fileName_;
 };

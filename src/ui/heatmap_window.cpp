@@ -91,7 +91,7 @@ void HeatmapWindow::ShowMap(const DataFolder& loaded, const std::vector<std::int
 
 void HeatmapWindow::FitToWindow() {
     zoom_ = 1.0;
-    applyZoom();
+    ApplyZoom();
 }
 
 void HeatmapWindow::ZoomBy(int steps, const QPoint& anchor) {
@@ -99,10 +99,10 @@ void HeatmapWindow::ZoomBy(int steps, const QPoint& anchor) {
     // Back at the start a step's rounding would leave a sliver to scroll.
     if (zoom_ < 1.0 + 1e-9)
         zoom_ = 1.0;
-    applyZoom(anchor);
+    ApplyZoom(anchor);
 }
 
-void HeatmapWindow::applyZoom(std::optional<QPoint> anchor) {
+void HeatmapWindow::ApplyZoom(std::optional<QPoint> anchor) {
     const QSize fit = scroller->maximumViewportSize();
     const QSize old = view->size();
     const QPoint inViewport = anchor ? view->mapTo(scroller->viewport(), *anchor) : QPoint();
@@ -120,7 +120,7 @@ void HeatmapWindow::applyZoom(std::optional<QPoint> anchor) {
 
 bool HeatmapWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == scroller && event->type() == QEvent::Resize)
-        applyZoom();
+        ApplyZoom();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -52,7 +52,7 @@ protected:
 
 private:
     // Sizes the view to the zoom; the point of the view at anchor stays under it.
-    void applyZoom(std::optional<QPoint> anchor = std::nullopt);
+    void ApplyZoom(std::optional<QPoint> anchor = std::nullopt);
 
     double zoom_ = 1.0;
     QString fileName_;

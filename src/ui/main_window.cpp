@@ -93,19 +93,19 @@ MainWindow::MainWindow(Settings& settings, QWidget* parent) : QWidget(parent), s
     // The drawn window, and one row more below it for the data folder.
     setFixedSize(541, 524);
     SetBackground(this, kWhite);
-    buildControls();
+    BuildControls();
 }
 
-void MainWindow::buildControls() {
-    buildIntroduction();
-    buildMatrixChoice();
-    buildLoadRow();
-    buildLinksPanel();
-    buildDataFolderRow();
-    wireControls();
+void MainWindow::BuildControls() {
+    BuildIntroduction();
+    BuildMatrixChoice();
+    BuildLoadRow();
+    BuildLinksPanel();
+    BuildDataFolderRow();
+    WireControls();
 }
 
-void MainWindow::buildIntroduction() {
+void MainWindow::BuildIntroduction() {
     titleLabel = new QLabel(QStringLiteral("Tessaly"), this);
     titleLabel->setGeometry(12, 5, 519, 24);
     titleLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -121,7 +121,7 @@ void MainWindow::buildIntroduction() {
     nciLink->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 }
 
-void MainWindow::buildMatrixChoice() {
+void MainWindow::BuildMatrixChoice() {
     matrixGroup = new QGroupBox(QStringLiteral(" Select the correlation matrix "), this);
     matrixGroup->setGeometry(12, 184, 519, 112);
     matrixGroup->setFont(PixelFont(QStringLiteral("Arial"), 13, true));
@@ -148,7 +148,7 @@ void MainWindow::buildMatrixChoice() {
     }
 }
 
-void MainWindow::buildLoadRow() {
+void MainWindow::BuildLoadRow() {
     instructionsPanel = raisedPanel(this, QRect(12, 304, 519, 72));
     instructionsPanel->setFont(PixelFont(QStringLiteral("Verdana"), 11));
     SetTextColour(instructionsPanel, kNavy);
@@ -180,7 +180,7 @@ void MainWindow::buildLoadRow() {
         "these thresholds by mean of the corresponding combo boxes.\r\n"));
 }
 
-void MainWindow::buildLinksPanel() {
+void MainWindow::BuildLinksPanel() {
     linksPanel = raisedPanel(this, QRect(64, 432, 408, 60));
     SetBackground(linksPanel, kNavy);
     const auto link = [this](const QString& caption) {
@@ -208,7 +208,7 @@ void MainWindow::buildLinksPanel() {
     rightPicture->setAccessibleName(QStringLiteral("Picture of a molecule"));
 }
 
-void MainWindow::buildDataFolderRow() {
+void MainWindow::BuildDataFolderRow() {
     dataFolderLabel = new QLabel(this);
     dataFolderLabel->setGeometry(12, 498, 423, 20);
     dataFolderLabel->setTextFormat(Qt::PlainText);
@@ -223,12 +223,12 @@ void MainWindow::buildDataFolderRow() {
         QStringLiteral("Choose the data folder; the arrow offers recent ones"));
 }
 
-void MainWindow::wireControls() {
-    connectLinks();
+void MainWindow::WireControls() {
+    ConnectLinks();
     connect(continueButton, &QPushButton::clicked, this, &MainWindow::LoadChosenMatrix);
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
     connect(dataFolderButton, &QToolButton::clicked, this,
-            [this] { Guarded([this] { chooseDataFolder(); }); });
+            [this] { Guarded([this] { ChooseDataFolder(); }); });
     for (QAbstractButton* button :
          {static_cast<QAbstractButton*>(continueButton), static_cast<QAbstractButton*>(exitButton),
           static_cast<QAbstractButton*>(dataFolderButton)})
@@ -247,15 +247,15 @@ void MainWindow::wireControls() {
 // The links turn red under the pointer and back to their own colour when it leaves. The NCI link
 // opens the database browser; the maker's name and address and the credit line, which have no
 // page of their own, open the program's About box.
-void MainWindow::connectLinks() {
+void MainWindow::ConnectLinks() {
     for (LinkLabel* link : {makerCredit, makerHomeLink, descriptorSoftwareLink, nciLink})
-        connect(link, &LinkLabel::MouseEnter, this, [this, link] { highlightLink(link); });
+        connect(link, &LinkLabel::MouseEnter, this, [this, link] { HighlightLink(link); });
     for (LinkLabel* link : {makerCredit, makerHomeLink, descriptorSoftwareLink})
         connect(link, &LinkLabel::MouseLeave, this,
-                [this, link] { restoreLinkColour(link, kYellow); });
-    connect(nciLink, &LinkLabel::MouseLeave, this, [this] { restoreLinkColour(nciLink, kBlack); });
+                [this, link] { RestoreLinkColour(link, kYellow); });
+    connect(nciLink, &LinkLabel::MouseLeave, this, [this] { RestoreLinkColour(nciLink, kBlack); });
     for (LinkLabel* link : {makerCredit, makerHomeLink, descriptorSoftwareLink})
-        connect(link, &LinkLabel::Click, this, [this] { showAbout(); });
+        connect(link, &LinkLabel::Click, this, [this] { ShowAbout(); });
     connect(nciLink, &LinkLabel::Click, this, [this] {
         if (!linkAddress_.empty())
             openPage(linkAddress_);
@@ -271,13 +271,13 @@ void MainWindow::showEvent(QShowEvent* event) {
         }
     }
     closed_ = false;
-    describeData();
+    DescribeData();
     QWidget::showEvent(event);
 }
 
-void MainWindow::describeData() {
+void MainWindow::DescribeData() {
     const std::string folder = StartingDataFolder(settings_, givenFolder_);
-    showDataFolder(folder);
+    ShowDataFolder(folder);
     const DataFolderDescription description = DescribeDataFolder(folder);
     introductionText->setText(ToDisplay(description.introduction));
     descriptorSoftwareLink->setText(ToDisplay(description.credit));
@@ -301,12 +301,12 @@ void MainWindow::describeData() {
                                                            Qt::ElideRight, nciLink->width()));
         nciLink->setToolTip(ToDisplay(description.link->address));
     }
-    showMissingMatrices(folder);
+    ShowMissingMatrices(folder);
 }
 
 // A matrix file missing from a data folder is shown before "Continue": its choice is disabled,
 // with the reason in its tooltip. A folder without a descriptor list leaves every choice open.
-void MainWindow::showMissingMatrices(const std::string& folder) {
+void MainWindow::ShowMissingMatrices(const std::string& folder) {
     const bool dataFolder = Files().IsFile(folder + kDescriptorListFile);
     const std::pair<QRadioButton*, MatrixKind> choices[] = {{minimumChoice, MatrixKind::Minimum},
                                                             {meanChoice, MatrixKind::Mean},
@@ -331,7 +331,7 @@ void MainWindow::showMissingMatrices(const std::string& folder) {
                 }
 }
 
-void MainWindow::showDataFolder(const std::string& folder) {
+void MainWindow::ShowDataFolder(const std::string& folder) {
     const QString shown = ToDisplay(folder);
     const QString caption = QStringLiteral("Data folder: ");
     const QFontMetrics metrics = dataFolderLabel->fontMetrics();
@@ -344,26 +344,26 @@ void MainWindow::showDataFolder(const std::string& folder) {
     for (const std::string& entry : settings_.recentFolders) {
         QAction* action = recent->addAction(ToDisplay(entry));
         connect(action, &QAction::triggered, this,
-                [this, entry] { Guarded([this, entry] { useDataFolder(entry); }); });
+                [this, entry] { Guarded([this, entry] { UseDataFolder(entry); }); });
     }
     if (settings_.recentFolders.empty())
         recent->addAction(QStringLiteral("No recent folders"))->setEnabled(false);
 }
 
-void MainWindow::chooseDataFolder() {
+void MainWindow::ChooseDataFolder() {
     if (const std::optional<QString> folder = folderDialog.Execute(this))
-        useDataFolder(FromDisplay(*folder));
+        UseDataFolder(FromDisplay(*folder));
 }
 
 // As a folder picked during a load: remembered at once, the one left behind offered again.
-void MainWindow::useDataFolder(const std::string& folder) {
+void MainWindow::UseDataFolder(const std::string& folder) {
     if (loading_)
         return;
     ChangeDataFolder(settings_, *this, folder, givenFolder_);
-    describeData();
+    DescribeData();
 }
 
-void MainWindow::showAbout() {
+void MainWindow::ShowAbout() {
     prompts().ShowAbout(this, QString::fromLatin1(kAboutTitle),
                         ToDisplay(AboutProgramText(qVersion())));
 }
@@ -388,7 +388,7 @@ void MainWindow::LoadChosenMatrix() {
     QWidget* const passedTo = focusWidget();
     Guarded([this] { LoadData(settings_, *this, givenFolder_); });
     // A folder picked during the load is the one described from now on.
-    describeData();
+    DescribeData();
     loading_ = false;
     continueButton->setEnabled(true);
     dataFolderButton->setEnabled(true);
@@ -396,11 +396,11 @@ void MainWindow::LoadChosenMatrix() {
         continueButton->setFocus();
 }
 
-void MainWindow::highlightLink(QLabel* link) {
+void MainWindow::HighlightLink(QLabel* link) {
     SetTextColour(link, kRed);
 }
 
-void MainWindow::restoreLinkColour(QLabel* link, const QColor& colour) {
+void MainWindow::RestoreLinkColour(QLabel* link, const QColor& colour) {
     SetTextColour(link, colour);
 }
 

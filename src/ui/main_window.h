@@ -74,23 +74,23 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildControls();
-    void buildIntroduction();
-    void buildMatrixChoice();
-    void buildLoadRow();
-    void buildLinksPanel();
-    void buildDataFolderRow();
-    void wireControls();
-    void connectLinks();
+    void BuildControls();
+    void BuildIntroduction();
+    void BuildMatrixChoice();
+    void BuildLoadRow();
+    void BuildLinksPanel();
+    void BuildDataFolderRow();
+    void WireControls();
+    void ConnectLinks();
     // The introduction, the credit line and the link for the folder "Continue" will read.
-    void describeData();
-    void showDataFolder(const std::string& folder);
-    void showMissingMatrices(const std::string& folder);
-    void chooseDataFolder();
-    void useDataFolder(const std::string& folder);
-    void showAbout();
-    void highlightLink(QLabel* link);
-    void restoreLinkColour(QLabel* link, const QColor& colour);
+    void DescribeData();
+    void ShowDataFolder(const std::string& folder);
+    void ShowMissingMatrices(const std::string& folder);
+    void ChooseDataFolder();
+    void UseDataFolder(const std::string& folder);
+    void ShowAbout();
+    void HighlightLink(QLabel* link);
+    void RestoreLinkColour(QLabel* link, const QColor& colour);
 
     // What the load asks of the window.
     bool AskYesNo(const std::string& text) override;

@@ -20,7 +20,7 @@ void PairViewWindow::ShowPair(const DataFolder& loaded, std::int32_t a, std::int
                           QStringLiteral(" and ") + ToDisplay(loaded.At(b).symbol);
     const FolderEvidence evidence = OpenEvidence(loaded);
     if (!evidence.file) {
-        showProblem(title, PairHeading(loaded, a, b, 0),
+        ShowProblem(title, PairHeading(loaded, a, b, 0),
                     NoEvidenceText(evidence.problem, loaded.folder));
         return;
     }
@@ -34,11 +34,11 @@ void PairViewWindow::ShowPair(const DataFolder& loaded, std::int32_t a, std::int
         canvas->SetDrawing([plot = std::move(plot)](QPainter& painter, const QRectF& area) {
             DrawPairPlot(painter, area, plot);
         });
-        showEvidence(title, PairHeading(loaded, a, b, file.MinShared()), lines,
+        ShowEvidence(title, PairHeading(loaded, a, b, file.MinShared()), lines,
                      FileNamePart(loaded.At(a).symbol) + QLatin1Char('-') +
                          FileNamePart(loaded.At(b).symbol));
     } catch (const TessalyError& error) {
-        showProblem(title, PairHeading(loaded, a, b, 0),
+        ShowProblem(title, PairHeading(loaded, a, b, 0),
                     NoEvidenceText(error.what(), loaded.folder));
     }
 }

@@ -76,7 +76,7 @@ void ResultListBox::SetLines(const QStringList& lines, int widestRow) {
 
 void ResultListBox::SetCount(const QString& count) {
     count_ = count;
-    placeCountLabel();
+    PlaceCountLabel();
     // The label sits inside the list, where a screen reader does not look for it.
     setAccessibleDescription(count);
 }
@@ -120,7 +120,7 @@ void ResultListBox::keyPressEvent(QKeyEvent* event) {
 bool ResultListBox::viewportEvent(QEvent* event) {
     // The viewport shrinks when the horizontal scroll bar comes: the count stays just below it.
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
-        placeCountLabel();
+        PlaceCountLabel();
     if (event->type() == QEvent::ToolTip && lineTip_) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex line = indexAt(help->pos());
@@ -134,7 +134,7 @@ bool ResultListBox::viewportEvent(QEvent* event) {
     return QListWidget::viewportEvent(event);
 }
 
-void ResultListBox::placeCountLabel() {
+void ResultListBox::PlaceCountLabel() {
     const QRect lines = viewport()->geometry();
     countLabel->setGeometry(lines.left() + 2, lines.bottom() + 1, lines.width() - 2, kCountHeight);
     countLabel->setText(

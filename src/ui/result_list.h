@@ -51,7 +51,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    void placeCountLabel();
+    void PlaceCountLabel();
 
     QString count_;
     std::function<QString(int row)> lineTip_;

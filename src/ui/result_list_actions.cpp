@@ -39,11 +39,11 @@ ResultListActions::ResultListActions(ResultListBox* box,
     menu->addSeparator();
     saveList = menu->addAction(tr("Save list..."));
 
-    connect(copyLines, &QAction::triggered, this, [this] { copy(true, false); });
-    connect(copyTsv, &QAction::triggered, this, [this] { copy(false, false); });
-    connect(copyAll, &QAction::triggered, this, [this] { copy(true, true); });
-    connect(saveList, &QAction::triggered, this, [this] { save(); });
-    connect(box, &ResultListBox::CopyRequested, this, [this] { copy(true, false); });
+    connect(copyLines, &QAction::triggered, this, [this] { Copy(true, false); });
+    connect(copyTsv, &QAction::triggered, this, [this] { Copy(false, false); });
+    connect(copyAll, &QAction::triggered, this, [this] { Copy(true, true); });
+    connect(saveList, &QAction::triggered, this, [this] { Save(); });
+    connect(box, &ResultListBox::CopyRequested, this, [this] { Copy(true, false); });
 
     box->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(box, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -61,7 +61,7 @@ std::vector<std::int32_t> ResultListActions::CopiedRows() const {
     return rows;
 }
 
-void ResultListActions::copy(bool asText, bool allRows) {
+void ResultListActions::Copy(bool asText, bool allRows) {
     const std::vector<std::int32_t> rows = allRows ? std::vector<std::int32_t>{} : CopiedRows();
     const QString tsv = ToDisplay(ListTsv(*data_, list_, rows));
     auto* data = new QMimeData;
@@ -71,7 +71,7 @@ void ResultListActions::copy(bool asText, bool allRows) {
     QApplication::clipboard()->setMimeData(data);
 }
 
-void ResultListActions::save() {
+void ResultListActions::Save() {
     const std::optional<QString> file = prompts().ChooseSaveFile(
         box_->window(), tr("Save list"), ToDisplay(ListFileName(*data_, list_)),
         tr("Tab-separated values (*.tsv);;All files (*)"));

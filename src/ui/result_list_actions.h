@@ -38,8 +38,8 @@ public:
     std::vector<std::int32_t> CopiedRows() const;
 
 private:
-    void copy(bool asText, bool allRows);
-    void save();
+    void Copy(bool asText, bool allRows);
+    void Save();
 
     ResultListBox* box_ = nullptr;
     const std::shared_ptr<const DataFolder>& data_;

@@ -61,11 +61,11 @@ Viewer::Viewer(Settings& settings) {
         descriptorView_->hide();
         main_->show();
     });
-    wireChosenSet();
-    wireEvidenceViews();
+    WireChosenSet();
+    WireEvidenceViews();
 }
 
-void Viewer::wireEvidenceViews() {
+void Viewer::WireEvidenceViews() {
     const auto showPair = [this](std::int32_t a, std::int32_t b) {
         pairView_->ShowPair(correlation_->CurrentFolder(), a, b);
     };
@@ -81,7 +81,7 @@ void Viewer::wireEvidenceViews() {
                      showDescriptor);
 }
 
-void Viewer::wireChosenSet() {
+void Viewer::WireChosenSet() {
     auto* actions = new AddToSetActions(*correlation_);
     ChosenSetWindow* set = chosenSet_.get();
     QObject::connect(actions, &AddToSetActions::OpenSetRequested, set, [set] {

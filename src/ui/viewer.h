@@ -31,7 +31,7 @@ public:
     MainWindow& Main() const { return *main_; }
     CorrelationWindow& Correlation() const { return *correlation_; }
     DetailCard& Card() const { return *card_; }
-    ChosenSetWindow& chosenSetWindow() const { return *chosenSet_; }
+    ChosenSetWindow& ChosenSet() const { return *chosenSet_; }
     HeatmapWindow& Heatmap() const { return *heatmap_; }
     PairViewWindow& PairView() const { return *pairView_; }
     DescriptorViewWindow& DescriptorView() const { return *descriptorView_; }
@@ -48,8 +48,8 @@ private:
     std::unique_ptr<PairViewWindow> pairView_;
     std::unique_ptr<DescriptorViewWindow> descriptorView_;
 
-    void wireChosenSet();
-    void wireEvidenceViews();
+    void WireChosenSet();
+    void WireEvidenceViews();
 };
 
 } // namespace tessaly

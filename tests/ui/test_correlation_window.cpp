@@ -44,7 +44,7 @@ const QStringList kDefaultUncorrelated{"  0.050  -  X4", "  0.050  -  X10", " -0
 const QStringList kDefaultNegative{" -0.950  -  X8", " -0.900  -  X7"};
 
 // What the core lists for these inputs.
-QStringList CoreLines(const DataFolder& data, ResultKind kind, int index, const QString& threshold,
+QStringList coreLines(const DataFolder& data, ResultKind kind, int index, const QString& threshold,
                       const QString& entropy) {
     QStringList lines;
     for (const std::string& line :
@@ -56,7 +56,7 @@ QStringList CoreLines(const DataFolder& data, ResultKind kind, int index, const 
 }
 
 // The first n descriptors of data, with their part of the matrix.
-DataFolder FirstDescriptors(const DataFolder& data, std::size_t n) {
+DataFolder firstDescriptors(const DataFolder& data, std::size_t n) {
     DataFolder part = data;
     part.descriptors.resize(n);
     CorrelationMatrix matrix(n);
@@ -155,7 +155,7 @@ private slots:
         QTest::mouseClick(window()->backButton, Qt::LeftButton);
         QTRY_VERIFY(!window()->isVisible());
 
-        DataFolder another = FirstDescriptors(SelectionFixture(MatrixKind::Maximum), 11);
+        DataFolder another = firstDescriptors(SelectionFixture(MatrixKind::Maximum), 11);
         another.descriptors[1].symbol = "Y1";
         showWindow(another);
         QCOMPARE(window()->windowTitle(), QString("Tessaly for MAX matrix"));
@@ -209,7 +209,7 @@ private slots:
             QListWidget* list = lists()[static_cast<qsizetype>(k)];
             QCOMPARE(!marked(list), refilled[static_cast<qsizetype>(k)]);
             if (refilled[static_cast<qsizetype>(k)])
-                QCOMPARE(LineTexts(list), CoreLines(window()->CurrentFolder(), kKinds[k], index,
+                QCOMPARE(LineTexts(list), coreLines(window()->CurrentFolder(), kKinds[k], index,
                                                     threshold(kKinds[k])->currentText(), entropy));
         }
         QCOMPARE(window()->fullNameLabel->text(),
@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(box->currentIndex(), 1);
         QCOMPARE(window()->fullNameLabel->text(), QString("Full name of X1"));
         QCOMPARE(LineTexts(window()->positiveList),
-                 CoreLines(window()->CurrentFolder(), ResultKind::Positive, 1, "0.90", "0.0"));
+                 coreLines(window()->CurrentFolder(), ResultKind::Positive, 1, "0.90", "0.0"));
 
         QTest::keyClicks(box, "1");
         QCOMPARE(box->currentIndex(), 11);
@@ -305,7 +305,7 @@ private slots:
                     QVERIFY(ChooseItem(threshold(kKinds[k]), 7 - m));
                     const QStringList shown = LineTexts(lists()[static_cast<qsizetype>(k)]);
                     compared += shown.size();
-                    QCOMPARE(shown, CoreLines(window()->CurrentFolder(), kKinds[k], row,
+                    QCOMPARE(shown, coreLines(window()->CurrentFolder(), kKinds[k], row,
                                               threshold(kKinds[k])->currentText(),
                                               window()->entropyChoice->currentText()));
                 }
@@ -612,7 +612,7 @@ private slots:
         QCOMPARE(window()->descriptorChoice->currentIndex(), 7);
         QCOMPARE(window()->fullNameLabel->text(), QString("Moran autocorrelation of lag 2"));
         QCOMPARE(LineTexts(window()->positiveList),
-                 CoreLines(window()->CurrentFolder(), ResultKind::Positive, 7, "0.90", "0.0"));
+                 coreLines(window()->CurrentFolder(), ResultKind::Positive, 7, "0.90", "0.0"));
 
         // A part of a symbol, through the offered list.
         finder->clear();

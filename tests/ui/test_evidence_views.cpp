@@ -37,7 +37,7 @@ namespace {
 //   beta  (8): A = 1..8, B = 20 - A (r -1), C = m % 2
 //   gamma (3): A = 1..3, B = A, too few to count
 // so B is A's only line at "0.90" in the max matrix.
-void BuildEvidenceFolder(const TempDir& dir) {
+void buildEvidenceFolder(const TempDir& dir) {
     std::string table = "mol\tset\tA\tB\tC\n";
     int m = 0;
     const auto row = [&](const char* set, int a, int b, int c) {
@@ -122,7 +122,7 @@ class TestEvidenceViews : public QObject {
 private slots:
     void initTestCase() {
         run_.Create();
-        BuildEvidenceFolder(built_);
+        buildEvidenceFolder(built_);
     }
 
     void cleanup() {
@@ -199,7 +199,7 @@ private slots:
         open(built_.folder() + "data/");
         QCOMPARE(correlation()->entropyLabel->toolTip(), QString("entropy (max matrix)"));
         QVERIFY(correlation()->entropyChoice->toolTip().contains("entropy (max matrix)"));
-        auto* minEntropy = run_.viewer->chosenSetWindow().findChild<QWidget*>("minEntropy");
+        auto* minEntropy = run_.viewer->ChosenSet().findChild<QWidget*>("minEntropy");
         QVERIFY(minEntropy);
         QVERIFY(minEntropy->toolTip().contains("smallest entropy over the three"));
     }

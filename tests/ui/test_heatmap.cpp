@@ -38,9 +38,9 @@ class TestHeatmap : public QObject {
 
     void showSet(std::initializer_list<std::int32_t> members) {
         for (std::int32_t d : members)
-            run_.viewer->chosenSetWindow().AddDescriptor(d);
+            run_.viewer->ChosenSet().AddDescriptor(d);
         QTest::mouseClick(
-            run_.viewer->chosenSetWindow().findChild<QPushButton*>(QStringLiteral("heatmap")),
+            run_.viewer->ChosenSet().findChild<QPushButton*>(QStringLiteral("heatmap")),
             Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(heatmap()));
     }
@@ -64,7 +64,7 @@ private slots:
         showSet({A, D});
         Viewer& v = *run_.viewer;
         for (QWidget* window : std::initializer_list<QWidget*>{&v.Main(), &v.Correlation(),
-                                                               &v.chosenSetWindow(), heatmap()}) {
+                                                               &v.ChosenSet(), heatmap()}) {
             QStringList keys;
             for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
                 // The search field's clear button is a part of the field, not a button.

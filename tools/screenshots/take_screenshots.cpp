@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     lists.descriptorChoice->setCurrentIndex(molWt);
     emit lists.descriptorChoice->activated(molWt);
 
-    ChosenSetWindow& set = viewer.chosenSetWindow();
+    ChosenSetWindow& set = viewer.ChosenSet();
     set.findChild<QDoubleSpinBox*>(QStringLiteral("minEntropy"))->setValue(0.6);
     set.findChild<QDoubleSpinBox*>(QStringLiteral("markThreshold"))->setValue(0.8);
     set.ProposeSet();
