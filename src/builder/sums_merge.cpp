@@ -1,5 +1,6 @@
 // The merge of the shards' sums into the data folder one build over all the shards would write.
 #include "builder/build_steps.h"
+#include "builder/finish_build.h"
 #include "builder/merged_ranges.h"
 #include "builder/molecule_build.h"
 #include "builder/partial_file.h"
@@ -175,20 +176,11 @@ void MergeShardSums(const std::vector<std::string>& parts, const BuildOptions& g
     const std::size_t K = ranges.datasets.size();
     addSums(second, sums, from, kept.size(), options, given.rangesFile);
 
-    const PairSummary correlation = SummarizePairs(second.sums, options.minShared);
-    if (progress)
-        progress(ProgressKind::Step, "correlations of " +
-                                         Plural(ranges.shards.size(), "shard", "shards") +
-                                         " merged in " + Plural(K, "dataset", "datasets"));
-    const std::vector<DescriptorEntry> entries =
-        describeKept(ranges.symbols, kept, names, pass, second, options);
-    reportNeverTogether(correlation, ranges.symbols, kept, options.minShared, report, progress);
-    const RangesSource source(ranges, options);
-    writeFolder(options,
-                folderContents(entries, correlation,
-                               aboutLines(options, source, result, correlation.size), report,
-                               result.datasets, pass, kept, second, options),
-                std::nullopt, correlation.size, progress);
+    FinishBuild(RangesSource(ranges, options), options, names, {pass, kept, second, result, false},
+                report,
+                "correlations of " + Plural(ranges.shards.size(), "shard", "shards") +
+                    " merged in " + Plural(K, "dataset", "datasets"),
+                progress);
 }
 
 } // namespace tessaly
