@@ -253,7 +253,8 @@ std::vector<std::size_t> screen(const RangesPart& ranges, const FirstPass& pass,
 
 void writePart(const std::string& path, const std::string& text) {
     if (!Files().WriteReplacing(path, text))
-        throw TessalyError(path + ": the partial result cannot be written");
+        throw TessalyError(path + ": the partial result cannot be written (" +
+                           WriteFailureReason() + ")");
 }
 
 // The skipped molecules' lines, each "where" led by its molecule file as a build of several

@@ -65,9 +65,11 @@ void WritePicture(const std::string& file, const QSize& size, const Drawing& dra
     if (!format)
         throw TessalyError(file + ": a picture is written as .png or .svg");
     const QByteArray bytes = RenderPicture(*format, size, draw, title);
-    if (bytes.isEmpty() ||
-        !Files().WriteReplacing(file, std::string(bytes.constData(), std::size_t(bytes.size()))))
-        throw TessalyError("Cannot write the picture to " + file);
+    if (bytes.isEmpty())
+        throw TessalyError("Cannot write the picture to " + file + " (it could not be encoded)");
+    if (!Files().WriteReplacing(file, std::string(bytes.constData(), std::size_t(bytes.size()))))
+        throw TessalyError("Cannot write the picture to " + file + " (" + WriteFailureReason() +
+                           ")");
 }
 
 } // namespace tessaly

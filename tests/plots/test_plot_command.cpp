@@ -137,7 +137,8 @@ TEST(PlotCommand, APictureThatCannotBeWrittenIsStatusOne) {
         {"--data", kSample, "--descriptor-info", "TPSA", "--plot", dir.file("no/folder/h.svg")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              "tessaly-plot: Cannot write the picture to " + dir.file("no/folder/h.svg") + "\n");
+              "tessaly-plot: Cannot write the picture to " + dir.file("no/folder/h.svg") +
+                  " (No such file or directory)\n");
 }
 
 TEST(PlotCommand, HelpAndVersion) {
