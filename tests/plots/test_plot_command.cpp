@@ -1,5 +1,8 @@
 // tessaly-plot's command on the bundled folder (four datasets): each mode writes its picture,
 // and each mistake gets its message and exit status.
+#include "bench/synthetic_evidence.h"
+#include "data/data_folder_loader.h"
+#include "plots/folder_pictures.h"
 #include "plots/plot_command.h"
 #include "support/temp_dir.h"
 
@@ -136,9 +139,36 @@ TEST(PlotCommand, APictureThatCannotBeWrittenIsStatusOne) {
     const PlotRun run = plot(
         {"--data", kSample, "--descriptor-info", "TPSA", "--plot", dir.file("no/folder/h.svg")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "tessaly-plot: Cannot write the picture to " + dir.file("no/folder/h.svg") +
-                  " (No such file or directory)\n");
+    EXPECT_EQ(run.err, "tessaly-plot: Cannot write the picture to " + dir.file("no/folder/h.svg") +
+                           " (No such file or directory)\n");
+}
+
+// 3,000 datasets: the pictures' own sizes stay within what --size allows, the descriptor's
+// picture telling how many datasets it leaves out.
+TEST(PlotCommand, ManyDatasetsKeepThePicturesWithinTheirBounds) {
+    TempDir dir;
+    SyntheticEvidence many;
+    many.descriptors = 2;
+    many.datasets = 3000;
+    many.sampled = 10;
+    many.minShared = 5;
+    many.drawn = {0, 1};
+    WriteSyntheticEvidenceFolder(many, dir.folder());
+    const DataFolder data = ReadDataFolder(dir.folder(), MatrixKind::Minimum, MatrixSet::None);
+    for (const FolderPicture& picture : {PairPicture(data, 0, 1), DescriptorPicture(data, 0)})
+        ASSERT_TRUE(IsPictureSize(picture.size))
+            << picture.size.width() << " x " << picture.size.height();
+
+    PlotRun run =
+        plot({"--data", dir.folder(), "--descriptor-info", "D0", "--plot", dir.file("d.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(png(dir.file("d.png")).size(), DescriptorPicture(data, 0).size);
+    run = plot({"--data", dir.folder(), "--descriptor-info", "D0", "--plot", dir.file("d.svg")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string svg = dir.read("d.svg");
+    EXPECT_NE(svg.find("dataset 39"), std::string::npos);
+    EXPECT_EQ(svg.find("dataset 40<"), std::string::npos);
+    EXPECT_NE(svg.find("and 2,961 more datasets"), std::string::npos);
 }
 
 TEST(PlotCommand, HelpAndVersion) {
