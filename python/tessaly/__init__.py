@@ -232,7 +232,8 @@ class Folder:
     def plot_histogram(self, symbol, format="png", size=None):
         """The histograms of one descriptor per dataset (the bins of its entropy), each with
         the dataset's values, range and entropy: tessaly-plot --descriptor-info symbol. The
-        default size is 900 wide and 140 a dataset high; otherwise as plot_pair."""
+        default size is 900 wide and 140 a dataset high, up to 40 datasets (the rest counted
+        below them); otherwise as plot_pair."""
         return _picture(_tessaly.plot_histogram, self._folder, symbol, format=format, size=size)
 
     def plot_heatmap(self, symbols, matrix="worst", format="png", size=None):

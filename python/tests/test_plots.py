@@ -121,6 +121,30 @@ def test_mistakes_have_tessaly_plots_texts(folder, built, tmp_path):
             call()
 
 
+def test_pictures_are_xml_whatever_the_names(frame, tmp_path):
+    """Markup in a name stays text, and characters XML cannot hold are shown as U+FFFD."""
+    script = "x</title><script>alert(1)</script><title>"
+    hostile = frame[["MolWt", "LogP", "TPSA"]].rename(columns={"MolWt": script})
+    folder = tessaly.build([hostile.iloc[:40], hostile.iloc[40:]], tmp_path / "R&D\x01",
+                           datasets=["a&b\x01", "<i>\x08"], min_shared=10,
+                           names={"LogP": "R&D \x01\x08"})
+    pictures = {
+        (script, "a&b\ufffd"): folder.plot_pair(script, "LogP", format="svg"),
+        (script,): folder.plot_histogram(script, format="svg"),
+        ("R&D \ufffd\ufffd", "<i>\ufffd"): folder.plot_histogram("LogP", format="svg"),
+        (script, "folder R&D\ufffd"): folder.plot_heatmap([script, "LogP", "TPSA"],
+                                                           format="svg"),
+    }
+    for shown, picture in pictures.items():
+        svg = ET.fromstring(picture.data)
+        assert not svg.findall(".//{*}script")
+        # A replaced character splits a text in pieces, drawn one after the other.
+        texts = "".join(e.text or "" for e in svg.iter()
+                        if e.tag.rsplit("}", 1)[-1] in ("title", "text"))
+        for text in shown:
+            assert text in texts
+
+
 def test_threads_draw_at_once(folder):
     first = folder.plot_pair("MolWt", "TPSA", format="svg")
     with ThreadPoolExecutor(4) as pool:

@@ -321,7 +321,8 @@ SumsPart ReadSumsPart(const std::string& path) {
 
 void WritePartialFile(const std::string& path, const std::string& text) {
     if (!Files().WriteReplacing(path, text))
-        throw TessalyError(path + ": the partial result cannot be written");
+        throw TessalyError(path + ": the partial result cannot be written (" +
+                           WriteFailureReason() + ")");
 }
 
 RangesPart ParseRangesPart(std::string_view text, const std::string& path, std::string* identity) {

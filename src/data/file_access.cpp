@@ -80,9 +80,61 @@ bool FileAccess::ReadAll(const std::string& path, std::string& contents) const {
 
 namespace {
 
+// The seam's own refusals leave a reason in errno as the system's failures do.
+bool failWith(int error) {
+    errno = error;
+    return false;
+}
+
+// Keeps a failure's errno across the clean-up after it.
+class KeptError {
+public:
+    KeptError() : error_(errno) {}
+    ~KeptError() { errno = error_; }
+    KeptError(const KeptError&) = delete;
+    KeptError& operator=(const KeptError&) = delete;
+
+private:
+    int error_;
+};
+
+// Closes fd; its own failure counts only when nothing failed before.
+bool closeAfter(int fd, bool ok) {
+    if (!ok) {
+        const KeptError kept;
+        ::close(fd);
+        return false;
+    }
+    return ::close(fd) == 0;
+}
+
 // Read-only by its mode bits, whoever runs the program (root would be let through by access()).
 bool mayWrite(const std::string& path, const struct stat& info) {
-    return (info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
+    return ((info.st_mode & 0222) != 0 || failWith(EACCES)) && ::access(path.c_str(), W_OK) == 0;
+}
+
+// What an existing file that is no regular file gives: a device or FIFO has no contents to keep
+// and must not be renamed over, so it is written straight; anything else is refused.
+bool isStream(const struct stat& info) {
+    return S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode);
+}
+
+bool refuseOther(const struct stat& info) {
+    return failWith(S_ISDIR(info.st_mode) ? EISDIR : EPERM);
+}
+
+// A device or FIFO opened for writing; -1 when it cannot be. Opening a FIFO would wait for a
+// reader without O_NONBLOCK, which is then cleared for the writing.
+int openStream(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        closeAfter(fd, false);
+        return -1;
+    }
+    return fd;
 }
 
 std::string folderOf(const std::string& path) {
@@ -90,6 +142,17 @@ std::string folderOf(const std::string& path) {
     if (cut == std::string::npos)
         return ".";
     return cut == 0 ? "/" : path.substr(0, cut);
+}
+
+// posix_fallocate gives its error back instead of setting errno.
+bool reserve(int fd, std::size_t size) {
+    const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+    return error == 0 || failWith(error);
+}
+
+bool readOld(int fd, std::string& old) {
+    const ssize_t got = ::pread(fd, old.data(), old.size(), 0);
+    return got == static_cast<ssize_t>(old.size()) || failWith(got < 0 ? errno : EIO);
 }
 
 // Rewrites the file itself, so its links, owner and mode stay. The space is reserved before
@@ -100,12 +163,11 @@ bool writeInPlace(const std::string& path, const std::string& contents) {
         return false;
     std::string old;
     struct stat info {};
-    bool ok =
-        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        (contents.empty() || ::posix_fallocate(fd, 0, static_cast<off_t>(contents.size())) == 0);
+    bool ok = ::fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || refuseOther(info)) &&
+              (contents.empty() || reserve(fd, contents.size()));
     if (ok) {
         old.resize(static_cast<std::size_t>(info.st_size));
-        ok = ::pread(fd, old.data(), old.size(), 0) == static_cast<ssize_t>(old.size());
+        ok = readOld(fd, old);
     }
     if (ok) {
         const auto put = [fd](const std::string& text) {
@@ -113,10 +175,12 @@ bool writeInPlace(const std::string& path, const std::string& contents) {
                    ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 && ::fsync(fd) == 0;
         };
         ok = put(contents);
-        if (!ok)
+        if (!ok) {
+            const KeptError kept;
             put(old);
+        }
     }
-    return (::close(fd) == 0) && ok;
+    return closeAfter(fd, ok);
 }
 
 // Writes a new file beside path and renames it over path; false when no such file can be
@@ -143,12 +207,19 @@ bool writeBeside(const std::string& path, const std::string& contents, const str
         changed = true; // from here on a failure is the writing's, not the place's
         ok = writeAll(fd, contents) && ::fsync(fd) == 0;
     }
-    ok = (::close(fd) == 0) && ok;
+    ok = closeAfter(fd, ok);
     if (ok)
         ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
+    if (!ok) {
+        const KeptError kept;
         ::unlink(temp.c_str());
+    }
     return ok;
+}
+
+bool writeStream(const std::string& path, std::string_view contents) {
+    const int fd = openStream(path);
+    return fd >= 0 && closeAfter(fd, writeAll(fd, contents));
 }
 
 } // namespace
@@ -163,7 +234,11 @@ bool FileAccess::WriteReplacing(const std::string& path, const std::string& cont
             target = real;
             std::free(real);
         }
-        if (!S_ISREG(old.st_mode) || !mayWrite(target, old))
+        if (isStream(old))
+            return writeStream(target, contents);
+        if (!S_ISREG(old.st_mode))
+            return refuseOther(old);
+        if (!mayWrite(target, old))
             return false;
     }
     const std::string folder = folderOf(target);
@@ -182,14 +257,16 @@ bool FileAccess::WriteReplacing(const std::string& path, const std::string& cont
 
 namespace {
 
+// Written beside the target and renamed over it by Finish; a stream (no temp) written straight.
 class ReplacingWriter : public FileWriter {
 public:
     ReplacingWriter(int fd, std::string temp, std::string target)
         : fd_(fd), temp_(std::move(temp)), target_(std::move(target)) {}
     ~ReplacingWriter() override {
+        const KeptError kept;
         if (fd_ >= 0)
             ::close(fd_);
-        if (!done_)
+        if (!done_ && !temp_.empty())
             ::unlink(temp_.c_str());
     }
     ReplacingWriter(const ReplacingWriter&) = delete;
@@ -201,11 +278,12 @@ public:
     }
     bool Finish() override {
         if (fd_ < 0)
-            return false;
-        ok_ = ok_ && ::fsync(fd_) == 0;
-        ok_ = (::close(fd_) == 0) && ok_;
+            return failWith(EBADF);
+        const bool stream = temp_.empty();
+        ok_ = ok_ && (stream || ::fsync(fd_) == 0);
+        ok_ = closeAfter(fd_, ok_);
         fd_ = -1;
-        done_ = ok_ && ::rename(temp_.c_str(), target_.c_str()) == 0;
+        done_ = ok_ && (stream || ::rename(temp_.c_str(), target_.c_str()) == 0);
         return done_;
     }
 
@@ -226,7 +304,15 @@ std::unique_ptr<FileWriter> FileAccess::CreateReplacing(const std::string& path)
             target = real;
             std::free(real);
         }
-        if (!S_ISREG(old.st_mode) || !mayWrite(target, old))
+        if (isStream(old)) {
+            const int fd = openStream(target);
+            return fd < 0 ? nullptr : std::make_unique<ReplacingWriter>(fd, "", target);
+        }
+        if (!S_ISREG(old.st_mode)) {
+            refuseOther(old);
+            return nullptr;
+        }
+        if (!mayWrite(target, old))
             return nullptr;
     }
     const std::string folder = folderOf(target);
@@ -247,8 +333,12 @@ std::unique_ptr<FileWriter> FileAccess::CreateReplacing(const std::string& path)
         mode = 0666 & ~mask;
     }
     if ((existed && ::fchown(fd, old.st_uid, old.st_gid) != 0) || ::fchmod(fd, mode) != 0)
-        return nullptr;
+        return nullptr; // the writer's end keeps errno
     return writer;
+}
+
+std::string WriteFailureReason() {
+    return errno != 0 ? std::strerror(errno) : "the write was refused";
 }
 
 FileText::~FileText() {

@@ -68,7 +68,7 @@ bool ReadWhole(FileReader& reader, FileText& text, std::size_t limit);
 class FileWriter {
 public:
     virtual ~FileWriter() = default;
-    // False when the writing fails; the file is then not put in place.
+    // False when the writing fails, with errno saying why; the file is then not put in place.
     virtual bool Write(std::string_view text) = 0;
     virtual bool Finish() = 0;
 };
@@ -121,14 +121,22 @@ public:
     // Replaces the file's contents without ever leaving it half written. A symbolic link is
     // followed to the real file. Written beside it and renamed over it, keeping its owner and
     // mode; written in place when it has several hard links or no file can be made beside it.
-    // False when the file or its folder may not be written (by its mode bits, whoever runs
-    // the program), or when the writing fails; the old contents then stay.
+    // A device or FIFO, which has no contents to keep, is written straight. False when the file
+    // or its folder may not be written (by its mode bits, whoever runs the program), when it is
+    // a folder, or when the writing fails, with errno saying why (WriteFailureReason); the old
+    // contents then stay.
     virtual bool WriteReplacing(const std::string& path, const std::string& contents) const;
     // WriteReplacing for contents too large to hold at once: written beside the file and
-    // renamed over it by Finish, keeping its owner and mode. Nothing when the file or its folder
-    // may not be written, or no file can be made beside it.
+    // renamed over it by Finish, keeping its owner and mode (a device or FIFO straight). Nothing
+    // when the file or its folder may not be written, or no file can be made beside it, with
+    // errno saying why.
     virtual std::unique_ptr<FileWriter> CreateReplacing(const std::string& path) const;
 };
+
+// Why a write through the seam just failed, in the system's words ("No space left on device"):
+// the seam's writes leave errno set when they fail, its own refusals too ("Is a directory").
+// For the messages that name the file written.
+std::string WriteFailureReason();
 
 // The file access in use; the real file system unless a test installed another.
 const FileAccess& Files();

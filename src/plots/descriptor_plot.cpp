@@ -81,6 +81,13 @@ void drawPanel(QPainter& painter, const QRectF& panel, const DescriptorInDataset
     painter.drawLine(bars.bottomLeft(), bars.bottomRight());
 }
 
+// The panels that fit in height, each at least two lines high, and at most kMostDescriptorPanels;
+// when some datasets are left out, the last panel's place counts them.
+std::size_t panelCount(std::size_t datasets, double height, double line) {
+    const auto fit = static_cast<std::size_t>(std::max(0.0, height / (2 * line)));
+    return std::min({datasets, kMostDescriptorPanels, std::max<std::size_t>(fit, 2)});
+}
+
 } // namespace
 
 void DrawDescriptorPlot(QPainter& painter, const QRectF& area, const DescriptorPlotData& plot) {
@@ -105,12 +112,20 @@ void DrawDescriptorPlot(QPainter& painter, const QRectF& area, const DescriptorP
                          QString::number(bins) + QStringLiteral(" bins"));
     painter.setFont(font);
     const double top = rest.top() + line * 1.5;
-    const double each =
-        plot.datasets.empty() ? 0.0 : (rest.bottom() - top) / double(plot.datasets.size());
-    for (std::size_t k = 0; k < plot.datasets.size(); ++k)
+    const std::size_t panels = panelCount(plot.datasets.size(), rest.bottom() - top, line);
+    const std::size_t drawn = panels < plot.datasets.size() ? panels - 1 : panels;
+    const double each = panels == 0 ? 0.0 : (rest.bottom() - top) / double(panels);
+    for (std::size_t k = 0; k < drawn; ++k)
         drawPanel(painter,
                   QRectF(rest.left(), top + each * double(k), rest.width(), each - line * 0.4),
                   plot.datasets[k], plot.minShared, DatasetColour(k));
+    if (drawn < plot.datasets.size()) {
+        painter.setPen(QColor(60, 60, 60));
+        painter.drawText(QRectF(rest.left(), top + each * double(drawn), rest.width(), line),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("and ") + PlotCount(plot.datasets.size() - drawn) +
+                             QStringLiteral(" more datasets, not drawn"));
+    }
     painter.restore();
 }
 

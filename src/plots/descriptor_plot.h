@@ -8,7 +8,14 @@
 #include <QPainter>
 #include <QRectF>
 
+#include <cstddef>
+
 namespace tessaly {
+
+// The most datasets a descriptor's picture gives a panel, as many as a picture of the largest
+// size holds readably; past them (or past what fits in the area) the last panel's place tells
+// how many datasets are left out.
+inline constexpr std::size_t kMostDescriptorPanels = 40;
 
 // Draws plot into area of painter (white background included), one panel per dataset.
 void DrawDescriptorPlot(QPainter& painter, const QRectF& area, const DescriptorPlotData& plot);

@@ -15,6 +15,13 @@ namespace tessaly {
 
 namespace {
 
+// A picture's own size obeys the bounds an asked size does, whatever the folder holds (a heatmap
+// of very long symbols, say).
+QSize withinBounds(const QSize& size) {
+    return {std::clamp(size.width(), kSmallestPictureSide, kLargestPictureSide),
+            std::clamp(size.height(), kSmallestPictureSide, kLargestPictureSide)};
+}
+
 EvidenceFile evidenceOf(const DataFolder& data) {
     try {
         return EvidenceFile(data.folder);
@@ -29,17 +36,19 @@ EvidenceFile evidenceOf(const DataFolder& data) {
 FolderPicture PairPicture(const DataFolder& data, std::int32_t a, std::int32_t b) {
     auto plot = std::make_shared<const PairPlotData>(PairPlotOf(data, evidenceOf(data), a, b));
     return {[plot](QPainter& painter, const QRectF& area) { DrawPairPlot(painter, area, *plot); },
-            QSize(900, 650), QString::fromStdString(plot->xSymbol + " and " + plot->ySymbol)};
+            withinBounds(QSize(900, 650)),
+            QString::fromStdString(plot->xSymbol + " and " + plot->ySymbol)};
 }
 
 FolderPicture DescriptorPicture(const DataFolder& data, std::int32_t d) {
     auto plot =
         std::make_shared<const DescriptorPlotData>(DescriptorPlotOf(data, evidenceOf(data), d));
-    // A panel of 140 pixels a dataset under the heading.
-    const int height = 60 + 140 * int(std::max<std::size_t>(plot->datasets.size(), 1));
+    // A panel of 140 pixels a dataset drawn, under the heading.
+    const std::size_t panels =
+        std::clamp<std::size_t>(plot->datasets.size(), 1, kMostDescriptorPanels);
     return {
         [plot](QPainter& painter, const QRectF& area) { DrawDescriptorPlot(painter, area, *plot); },
-        QSize(900, height), QString::fromStdString(plot->symbol)};
+        withinBounds(QSize(900, 60 + 140 * int(panels))), QString::fromStdString(plot->symbol)};
 }
 
 FolderPicture HeatmapPictureOf(const DataFolder& data, std::vector<std::int32_t> descriptors,
@@ -48,7 +57,7 @@ FolderPicture HeatmapPictureOf(const DataFolder& data, std::vector<std::int32_t>
         HeatmapPlotOf(data, std::move(descriptors), members, matrix));
     return {
         [picture](QPainter& painter, const QRectF& area) { picture->Draw(painter, area, true); },
-        picture->FileSize(), QString::fromStdString(picture->Data().caption)};
+        withinBounds(picture->FileSize()), QString::fromStdString(picture->Data().caption)};
 }
 
 std::string HeatmapMembers(std::size_t count, const std::string& source) {

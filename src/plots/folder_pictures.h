@@ -19,7 +19,7 @@ namespace tessaly {
 
 struct FolderPicture {
     Drawing draw; // holds its own values: data may go before it is drawn
-    QSize size;   // when none is asked for
+    QSize size;   // when none is asked for; within the bounds of an asked size
     QString title;
 };
 

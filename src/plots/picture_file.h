@@ -37,8 +37,8 @@ QByteArray RenderPicture(PictureFormat format, const QSize& size, const Drawing&
                          const QString& title);
 
 // Writes the picture to file, replacing it whole. Throws TessalyError: "FILE: a picture is
-// written as .png or .svg" for another extension, "Cannot write the picture to FILE" when the
-// file cannot be written; as RenderPicture.
+// written as .png or .svg" for another extension, "Cannot write the picture to FILE (REASON)"
+// when the file cannot be written, with the system's reason; as RenderPicture.
 void WritePicture(const std::string& file, const QSize& size, const Drawing& draw,
                   const QString& title);
 

@@ -52,7 +52,8 @@ show, and writes it to FILE: a PNG image for a name ending in .png, an SVG drawi
                            minimum and maximum matrices, with its sign), min, mean or max
   --plot FILE              the picture to write (.png or .svg)
   --size WxH               its size in pixels, each 16 to 20000 (default 900x650 for --pair,
-                           900 by 140 a dataset for --descriptor-info, 16 pixels a cell for
+                           900 by 140 a dataset for --descriptor-info, up to 40 datasets
+                           (the rest counted below them), 16 pixels a cell for
                            --heatmap, smaller cells where that would pass 4000 pixels)
   --version                the program's version
   --help                   this text

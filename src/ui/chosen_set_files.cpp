@@ -51,7 +51,9 @@ void ChosenSetFiles::Save(float markAt, float minEntropy) const {
         CommentHeader(origin) +
         (table ? ChosenSetTable(*loaded, model_.Set()) : ChosenSetLines(*loaded, model_.Set()));
     if (!Files().WriteReplacing(QFile::encodeName(*file).toStdString(), text))
-        prompts().ShowError(window_, QStringLiteral("Cannot write the set to ") + *file);
+        prompts().ShowError(window_, QStringLiteral("Cannot write the set to ") + *file +
+                                         QStringLiteral(" (") + ToDisplay(WriteFailureReason()) +
+                                         QStringLiteral(")"));
 }
 
 void ChosenSetFiles::Open() {
@@ -117,11 +119,14 @@ std::optional<QString> ChosenSetFiles::ExportColumns() const {
 }
 
 std::size_t ChosenSetFiles::WriteColumns(const SourceTables& sources, const QString& file) const {
-    const std::string cannotWrite = "Cannot write the columns to " + FromDisplay(file);
+    const auto cannotWrite = [&file] {
+        return TessalyError("Cannot write the columns to " + FromDisplay(file) + " (" +
+                            WriteFailureReason() + ")");
+    };
     const std::unique_ptr<FileWriter> out =
         Files().CreateReplacing(QFile::encodeName(file).toStdString());
     if (!out)
-        throw TessalyError(cannotWrite);
+        throw cannotWrite();
     std::vector<std::string> symbols;
     for (const ChosenMember& member : model_.Set().members)
         symbols.push_back(model_.Folder()->At(member.descriptor).symbol);
@@ -131,10 +136,10 @@ std::size_t ChosenSetFiles::WriteColumns(const SourceTables& sources, const QStr
     const std::size_t rows =
         tessaly::ExportColumns(sources, symbols, delimiter, [&](std::string_view piece) {
             if (!out->Write(piece))
-                throw TessalyError(cannotWrite);
+                throw cannotWrite();
         });
     if (!out->Finish())
-        throw TessalyError(cannotWrite);
+        throw cannotWrite();
     return rows;
 }
 

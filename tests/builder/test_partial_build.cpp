@@ -288,6 +288,10 @@ TEST_F(PartialBuild, PartsThatDoNotBelongTogetherAreRefused) {
         {{file("a.csv"), "--partial", "ranges", "--out", file("a.csv")},
          1,
          file("a.csv") + ": is the table; choose another --out"},
+        {{"--merge", file("a.ranges"), file("b.ranges"), "--out", file("nodir/all.ranges")},
+         1,
+         file("nodir/all.ranges") +
+             ": the partial result cannot be written (No such file or directory)"},
         {{"--merge", file("a.ranges"), file("b.ranges"), "--out", file("b.ranges")},
          1,
          file("b.ranges") + ": is the partial result; choose another --out"},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -48,6 +49,49 @@ TEST(CreateReplacing, RefusesWhatMayNotBeWritten) {
     EXPECT_FALSE(Files().CreateReplacing(dir.file("folder")));
     EXPECT_FALSE(Files().CreateReplacing(dir.file("missing/out.csv")));
     EXPECT_EQ(dir.read("locked.csv"), "old\n");
+}
+
+// Every way a write fails leaves the system's reason, whether the file is written whole or in
+// pieces: a missing folder, a "folder" that is a file, a folder, a read-only file, a full disk.
+TEST(WriteFailureReason, EachFailedWriteTellsWhy) {
+    TempDir dir;
+    dir.write("file.txt", "old\n");
+    dir.write("locked.csv", "old\n");
+    std::filesystem::permissions(dir.file("locked.csv"), std::filesystem::perms::owner_read);
+    std::filesystem::create_directory(dir.file("folder"));
+    std::filesystem::create_symlink("/dev/full", dir.file("full.csv"));
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {{dir.file("missing/out.csv"), "No such file or directory"},
+                 {dir.file("file.txt/out.csv"), "Not a directory"},
+                 {dir.file("folder"), "Is a directory"},
+                 {dir.file("locked.csv"), "Permission denied"},
+                 {dir.file("full.csv"), "No space left on device"}};
+    for (const auto& c : cases) {
+        errno = 0;
+        EXPECT_FALSE(Files().WriteReplacing(c.path, "new\n")) << c.path;
+        EXPECT_EQ(WriteFailureReason(), c.reason) << c.path;
+
+        errno = 0;
+        const auto writer = Files().CreateReplacing(c.path);
+        EXPECT_FALSE(writer && writer->Write("new\n") && writer->Finish()) << c.path;
+        EXPECT_EQ(WriteFailureReason(), c.reason) << c.path;
+    }
+    EXPECT_EQ(dir.read("file.txt"), "old\n");
+    EXPECT_EQ(dir.read("locked.csv"), "old\n");
+}
+
+// A device has no contents to replace: it takes the text as it is, and stays a device.
+TEST(WriteReplacing, ADeviceIsWrittenStraight) {
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/null", dir.file("null.csv"));
+    EXPECT_TRUE(Files().WriteReplacing(dir.file("null.csv"), "text\n"));
+    const auto writer = Files().CreateReplacing(dir.file("null.csv"));
+    ASSERT_TRUE(writer);
+    EXPECT_TRUE(writer->Write("text\n") && writer->Finish());
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_EQ(Entries(dir), 1u);
 }
 
 } // namespace

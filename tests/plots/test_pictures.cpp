@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 using namespace tessaly;
 
@@ -110,15 +111,27 @@ TEST(PictureFile, TheDescriptorsPanelsNameEachDatasetsFigures) {
                                                               << texts.toStdString();
 }
 
-TEST(PictureFile, AFileThatCannotBeWrittenSaysSo) {
+TEST(PictureFile, AFileThatCannotBeWrittenSaysWhy) {
     TempDir dir;
+    dir.write("file.txt", "");
+    std::filesystem::create_directory(dir.file("folder.svg"));
+    std::filesystem::create_symlink("/dev/full", dir.file("full.png"));
     const Drawing nothing = [](QPainter&, const QRectF&) {};
-    try {
-        WritePicture(dir.file("no/such/folder/map.png"), QSize(20, 20), nothing, {});
-        FAIL() << "written";
-    } catch (const TessalyError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot write the picture to " + dir.file("no/such/folder/map.png"));
+    const struct {
+        std::string file;
+        const char* reason;
+    } cases[] = {{dir.file("no/such/folder/map.png"), "No such file or directory"},
+                 {dir.file("file.txt/map.svg"), "Not a directory"},
+                 {dir.file("folder.svg"), "Is a directory"},
+                 {dir.file("full.png"), "No space left on device"}};
+    for (const auto& c : cases) {
+        try {
+            WritePicture(c.file, QSize(20, 20), nothing, {});
+            ADD_FAILURE() << "written: " << c.file;
+        } catch (const TessalyError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot write the picture to " + c.file + " (" + c.reason + ")");
+        }
     }
     EXPECT_THROW(WritePicture(dir.file("map.gif"), QSize(20, 20), nothing, {}), TessalyError);
 }

@@ -588,7 +588,7 @@ private slots:
         actions->saveList->trigger();
         QCOMPARE(run_.prompts.errors,
                  QStringList{"Unable to create file \"" + QString::fromStdString(folder.folder()) +
-                             "missing/x.tsv\""});
+                             "missing/x.tsv\" (No such file or directory)"});
         run_.prompts.errors.clear();
         // Copy, copy as TSV, copy all, a separator and save; then the chosen set's entries.
         const QList<QAction*> entries = actions->menu->actions();

@@ -149,7 +149,8 @@ private slots:
         const QString nowhere = QString::fromStdString(files.folder() + "no/such/folder/map.svg");
         run_.prompts.files = {nowhere};
         QTest::mouseClick(heatmap()->exportButton, Qt::LeftButton);
-        QCOMPARE(run_.prompts.errors, QStringList{"Cannot write the picture to " + nowhere});
+        QCOMPARE(run_.prompts.errors, QStringList{"Cannot write the picture to " + nowhere +
+                                                  " (No such file or directory)"});
     }
 
     // What a screen reader is told (through QAccessible, as the accessibility bus reads it):
