@@ -319,6 +319,11 @@ SumsPart ReadSumsPart(const std::string& path) {
     return ParseSumsPart(readText(path), path);
 }
 
+void WritePartialFile(const std::string& path, const std::string& text) {
+    if (!Files().WriteReplacing(path, text))
+        throw TessalyError(path + ": the partial result cannot be written");
+}
+
 RangesPart ParseRangesPart(std::string_view text, const std::string& path, std::string* identity) {
     Reader in(text, path);
     const PartialKind kind = in.Kind();

@@ -89,6 +89,9 @@ PartialKind PartialKindOf(const std::string& path);
 // identity: the merged ranges' identity, which sums parts record.
 RangesPart ReadRangesPart(const std::string& path, std::string* identity = nullptr);
 SumsPart ReadSumsPart(const std::string& path);
+// Writes a partial file through the file seam, replacing path. Throws TessalyError when it
+// cannot be written.
+void WritePartialFile(const std::string& path, const std::string& text);
 // The same for a file's text, path naming it in messages.
 RangesPart ParseRangesPart(std::string_view text, const std::string& path,
                            std::string* identity = nullptr);
