@@ -3,25 +3,9 @@
 
 #include "data/about_file.h"
 
-#include <algorithm>
 #include <charconv>
 
 namespace tessaly {
-
-namespace {
-
-// The shaping options, by their place in partial results.
-std::vector<const BuildOption*> shapingRows() {
-    std::vector<const BuildOption*> rows;
-    for (const BuildOption& row : BuildOptionTable())
-        if (row.inShards == InShards::Shaping)
-            rows.push_back(&row);
-    std::sort(rows.begin(), rows.end(),
-              [](const BuildOption* a, const BuildOption* b) { return a->keptAt < b->keptAt; });
-    return rows;
-}
-
-} // namespace
 
 OptionField TextField(std::string BuildOptions::*field) {
     OptionField text;
@@ -109,25 +93,6 @@ void CheckBuildOptions(const BuildOptions& options) {
     for (const BuildOption& row : BuildOptionTable())
         if (row.field.check)
             row.field.check(options, row.spec.name);
-}
-
-std::vector<std::pair<std::string, std::string>> ShapingOptions(const BuildOptions& options) {
-    std::vector<std::pair<std::string, std::string>> shaping;
-    for (const BuildOption* row : shapingRows())
-        for (const std::string& value : row->field.kept(options))
-            shaping.emplace_back(row->spec.name, value);
-    return shaping;
-}
-
-void TakeShapingOptions(const std::vector<std::pair<std::string, std::string>>& kept,
-                        BuildOptions& options) {
-    const std::vector<const BuildOption*> rows = shapingRows();
-    for (const auto& [name, value] : kept) {
-        const auto row = std::find_if(rows.begin(), rows.end(),
-                                      [&](const BuildOption* r) { return r->spec.name == name; });
-        if (row != rows.end() && (*row)->field.merged)
-            (*row)->field.read(options, name, value);
-    }
 }
 
 } // namespace tessaly

@@ -354,12 +354,4 @@ std::vector<OptionSpec> BuildOptionSpecs();
 // refuses (--bins 1, say).
 void CheckBuildOptions(const BuildOptions& options);
 
-// The options that shape what a shard's rows add to the build, as "--name" and value in the
-// order partial results keep them: every shard's must be the same.
-std::vector<std::pair<std::string, std::string>> ShapingOptions(const BuildOptions& options);
-
-// Takes the shaping options back from partial results.
-void TakeShapingOptions(const std::vector<std::pair<std::string, std::string>>& kept,
-                        BuildOptions& options);
-
 } // namespace tessaly

@@ -3,6 +3,7 @@
 // option is held to them without a test of its own.
 #include "builder/build_command.h"
 #include "builder/build_options.h"
+#include "builder/shaping_options.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,10 @@ TEST(BuildOptions, PartialResultsKeepTheShapingOptionsInTheirPlaces) {
     shaped.missing = {"-999"};
     const auto kept = ShapingOptions(shaped);
     EXPECT_EQ(kept.back(), (std::pair<std::string, std::string>{"--missing", "-999"}));
+    RangesPart ranges;
+    ranges.options = kept;
     BuildOptions taken;
-    TakeShapingOptions(kept, taken);
+    TakeOptions(ranges, taken);
     EXPECT_EQ(ShapingOptions(taken).size(), kept.size());
     // A merge reads no table: the delimiter is compared between shards, not taken.
     EXPECT_EQ(taken.delimiter, 0);
