@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,13 +29,15 @@ std::string mistake(const std::vector<std::string>& arguments) {
 } // namespace
 
 TEST(BuildOptions, PartialResultsKeepTheShapingOptionsInTheirPlaces) {
-    // The files of earlier builds hold them in this order.
-    const std::vector<std::pair<std::string, std::string>> defaults = {
+    // The files of earlier builds hold these in this order; options added since come after.
+    const std::vector<std::pair<std::string, std::string>> earlier = {
         {"--method", "pearson"}, {"--bins", "20"},         {"--min-shared", "30"},
         {"--seed", "1"},         {"--dataset-column", ""}, {"--delimiter", "detected"},
         {"--strict", "no"},
     };
-    EXPECT_EQ(ShapingOptions(BuildOptions{}), defaults);
+    const auto defaults = ShapingOptions(BuildOptions{});
+    ASSERT_GE(defaults.size(), earlier.size());
+    EXPECT_TRUE(std::equal(earlier.begin(), earlier.end(), defaults.begin()));
 
     BuildOptions shaped;
     shaped.method = CorrelationMethod::Spearman;
@@ -46,7 +50,10 @@ TEST(BuildOptions, PartialResultsKeepTheShapingOptionsInTheirPlaces) {
     shaped.idColumns = {"id", "name"};
     shaped.missing = {"-999"};
     const auto kept = ShapingOptions(shaped);
-    EXPECT_EQ(kept.back(), (std::pair<std::string, std::string>{"--missing", "-999"}));
+    const std::pair<std::string, std::string> lists[] = {
+        {"--id-columns", "id"}, {"--id-columns", "name"}, {"--missing", "-999"}};
+    EXPECT_NE(std::search(kept.begin(), kept.end(), std::begin(lists), std::end(lists)),
+              kept.end());
     RangesPart ranges;
     ranges.options = kept;
     BuildOptions taken;
