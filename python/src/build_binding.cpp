@@ -3,6 +3,7 @@
 #include "bindings.h"
 
 #include "builder/build_command.h"
+#include "builder/build_options.h"
 #include "builder/data_builder.h"
 #include "builder/memory_rows.h"
 #include "data/errors.h"
@@ -211,9 +212,37 @@ py::dict buildMolecules(const std::vector<std::string>& arguments,
 }
 #endif
 
+std::string kindName(OptionKind kind) {
+    switch (kind) {
+    case OptionKind::Flag:
+        return "flag";
+    case OptionKind::Repeated:
+        return "repeated";
+    case OptionKind::List:
+        return "list";
+    case OptionKind::Value:
+    case OptionKind::Pair:
+    case OptionKind::Many:
+        break;
+    }
+    return "value";
+}
+
+// The keywords of the module's builds, from tessaly-build's option table: each with its option,
+// how that takes its values, and whether only a build from molecules takes it.
+py::list buildOptions() {
+    py::list options;
+    for (const BuildOption& row : BuildOptionTable())
+        if (!row.python.empty())
+            options.append(py::make_tuple(row.python, row.spec.name, kindName(row.spec.kind),
+                                          row.moleculesOnly));
+    return options;
+}
+
 } // namespace
 
 void BindBuild(py::module_& module) {
+    module.def("build_options", &buildOptions);
     module.def("build_frames", &buildFrames, py::arg("frames"), py::arg("arguments"),
                py::arg("dataset_names"), py::arg("full_names"));
 #ifdef TESSALY_RDKIT

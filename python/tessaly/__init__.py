@@ -256,20 +256,18 @@ def open(path):  # noqa: A001 - the module's verb, as tessaly.open(path) reads
     return Folder(path)
 
 
-# build()'s options: tessaly-build's, by their Python names.
-_BUILD_OPTIONS = {
-    "splits": "--splits",
-    "split": "--split",
-    "seed": "--seed",
-    "bins": "--bins",
-    "min_shared": "--min-shared",
-    "id_columns": "--id-columns",
-    "missing": "--missing",
-    "method": "--method",
-    "source_program": "--source-program",
-    "strict": "--strict",
-}
-_MOLECULE_OPTIONS = dict(_BUILD_OPTIONS, max_atoms="--max-atoms")
+def _option_keywords():
+    """build()'s and build_molecules()'s keywords, from tessaly-build's option table: each one's
+    option and how that takes its values."""
+    frames, molecules = {}, {}
+    for keyword, option, kind, molecules_only in _tessaly.build_options():
+        molecules[keyword] = (option, kind)
+        if not molecules_only:
+            frames[keyword] = (option, kind)
+    return frames, molecules
+
+
+_BUILD_OPTIONS, _MOLECULE_OPTIONS = _option_keywords()
 
 
 def _arguments(function, options, allowed):
@@ -279,16 +277,16 @@ def _arguments(function, options, allowed):
         if key == "names" and isinstance(value, dict):
             names = {str(k): str(v) for k, v in value.items()}
             continue
-        flag = "--names" if key == "names" else allowed.get(key)
-        if flag is None:
+        if key not in allowed:
             raise TypeError(f"{function}() got an unexpected keyword argument '{key}'")
-        if flag == "--strict":
+        flag, kind = allowed[key]
+        if kind == "flag":
             if value:
                 arguments.append(flag)
-        elif flag == "--id-columns":
+        elif kind == "list":
             columns = [value] if isinstance(value, str) else list(value)
             arguments.append(flag + "=" + ",".join(str(c) for c in columns))
-        elif flag == "--missing":
+        elif kind == "repeated":
             for text in [value] if isinstance(value, str) else list(value):
                 arguments.append(flag + "=" + str(text))
         else:
@@ -425,17 +423,16 @@ def build(df, path=None, datasets=None, activity=None, *, columns=None, **option
     it one frame is sliced into splits datasets. path is the folder to write (replaced only by
     complete output), or None for a temporary one that lasts as long as the returned folder.
 
-    The options are tessaly-build's: splits, split ("roundrobin" or "random"), seed, bins,
-    min_shared, names (a file or a dict of full names), id_columns, missing, method
-    ("pearson" or "spearman"), source_program, strict. Text columns are skipped as
-    identifiers; None, NaN and the usual spellings of missing values are missing. activity
-    names the column being modelled (tessaly-build --activity), or gives its values (a Series
-    aligned by the index, or one value per row): it is no descriptor, and the
-    folder keeps every descriptor's correlation with it per dataset for propose(rank=
-    "relevance"). Bad options
-    raise ValueError, bad data tessaly.Error, each with tessaly-build's text, naming the
-    frame's row and column where the program names a line and a field; warnings are
-    BuildWarnings.
+    The options are tessaly-build's, each named as its option without the dashes and with _
+    for -: splits, split ("roundrobin" or "random"), seed, bins, min_shared, names (a file or
+    a dict of full names), id_columns, missing, method ("pearson" or "spearman"),
+    source_program, strict. Text columns are skipped as identifiers; None, NaN and the usual
+    spellings of missing values are missing. activity names the column being modelled
+    (tessaly-build --activity), or gives its values (a Series aligned by the index, or one
+    value per row): it is no descriptor, and the folder keeps every descriptor's correlation
+    with it per dataset for propose(rank="relevance"). Bad options raise ValueError, bad data
+    tessaly.Error, each with tessaly-build's text, naming the frame's row and column where the
+    program names a line and a field; warnings are BuildWarnings.
     """
     frames = df if isinstance(df, (list, tuple)) else [df]
     if not frames:

@@ -136,14 +136,14 @@ def test_wrong_questions_have_the_tools_texts(folder, built):
                      "molwt", check=False)
     with pytest.raises(tessaly.Error) as raised:
         folder.lists("molwt")
-    assert str(raised.value) + "\n" == wrong.stderr
+    assert f"tessaly-query: {raised.value}\n" == wrong.stderr
     assert "did you mean: MolWt" in str(raised.value)
 
     wrong = run_tool("tessaly-query", "--data", built[1], "--propose", "--max-r", "1.5",
                      check=False)
     with pytest.raises(ValueError) as raised:
         folder.propose(1.5)
-    assert str(raised.value) + "\n" == wrong.stderr
+    assert f"tessaly-query: {raised.value}\nsee --help\n" == wrong.stderr
 
     cases = [
         (lambda: folder.matrix("worst"), ValueError, 'must be min, mean or max, not "worst"'),

@@ -1,14 +1,12 @@
 #pragma once
 
-// The command line of tessaly-query: the options, their checks and the answer.
+// The command line of tessaly-query: the question its options ask and the answer.
 
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 namespace tessaly {
-
-std::string QueryUsage();
 
 // Runs the program on its arguments (without the program name): the answer, usage and
 // version go to out, messages to err. Returns the exit status: 0 done, 1 out could not be

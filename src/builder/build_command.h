@@ -21,8 +21,8 @@ struct BuildCommand {
     std::vector<std::string> merge; // partial results to merge into options.outDir
 };
 
-// Options may come in any order and also take the form --name=value. Throws TessalyError for a
-// bad command line.
+// Options may come in any order and also take the form --name=value. Throws CommandLineError for
+// a bad command line.
 BuildCommand ParseBuildArguments(const std::vector<std::string>& arguments);
 
 std::string BuildUsage();

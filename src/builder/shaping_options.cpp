@@ -1,36 +1,32 @@
-// The shaping options to and from the partial files.
+// The shaping options to and from the partial files, as tessaly-build's option table gives them.
 #include "builder/shaping_options.h"
 
-#include "data/about_file.h"
+#include "builder/build_options.h"
 
-#include <charconv>
-#include <cstddef>
+#include <algorithm>
 
 namespace tessaly {
 
 namespace {
 
-std::string delimiterName(char delimiter) {
-    const std::string name = DelimiterName(delimiter);
-    return name.empty() ? "detected" : name;
+// The shaping options, by their place in partial results.
+std::vector<const BuildOption*> shapingRows() {
+    std::vector<const BuildOption*> rows;
+    for (const BuildOption& row : BuildOptionTable())
+        if (row.inShards == InShards::Shaping)
+            rows.push_back(&row);
+    std::sort(rows.begin(), rows.end(),
+              [](const BuildOption* a, const BuildOption* b) { return a->keptAt < b->keptAt; });
+    return rows;
 }
 
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> ShapingOptions(const BuildOptions& o) {
-    std::vector<std::pair<std::string, std::string>> options = {
-        {"--method", o.method == CorrelationMethod::Spearman ? "spearman" : "pearson"},
-        {"--bins", std::to_string(o.bins)},
-        {"--min-shared", std::to_string(o.minShared)},
-        {"--seed", std::to_string(o.seed)},
-        {"--dataset-column", o.datasetColumn},
-        {"--delimiter", delimiterName(o.delimiter)},
-        {"--strict", o.strict ? "yes" : "no"},
-    };
-    for (const std::string& column : o.idColumns)
-        options.emplace_back("--id-columns", column);
-    for (const std::string& missing : o.missing)
-        options.emplace_back("--missing", missing);
+    std::vector<std::pair<std::string, std::string>> options;
+    for (const BuildOption* row : shapingRows())
+        for (const std::string& value : row->field.kept(o))
+            options.emplace_back(row->spec.name, value);
     return options;
 }
 
@@ -42,26 +38,12 @@ std::string OptionsText(const std::vector<std::pair<std::string, std::string>>& 
 }
 
 void TakeOptions(const RangesPart& ranges, BuildOptions& o) {
+    const std::vector<const BuildOption*> rows = shapingRows();
     for (const auto& [name, value] : ranges.options) {
-        std::size_t number = 0;
-        std::from_chars(value.data(), value.data() + value.size(), number);
-        if (name == "--method")
-            o.method =
-                value == "spearman" ? CorrelationMethod::Spearman : CorrelationMethod::Pearson;
-        else if (name == "--bins")
-            o.bins = number;
-        else if (name == "--min-shared")
-            o.minShared = number;
-        else if (name == "--seed")
-            o.seed = number;
-        else if (name == "--dataset-column")
-            o.datasetColumn = value;
-        else if (name == "--strict")
-            o.strict = value == "yes";
-        else if (name == "--id-columns")
-            o.idColumns.push_back(value);
-        else if (name == "--missing")
-            o.missing.push_back(value);
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const BuildOption* r) { return r->spec.name == name; });
+        if (row != rows.end() && (*row)->field.merged)
+            (*row)->field.read(o, name, value);
     }
 }
 

@@ -11,13 +11,14 @@
 
 namespace tessaly {
 
-// The options that shape what a shard's rows add to the build: every shard shares them.
+// The options that shape what a shard's rows add to the build, in the order partial results
+// keep them (the option table's keptAt): every shard shares them.
 std::vector<std::pair<std::string, std::string>> ShapingOptions(const BuildOptions& o);
 
 // The options as a message shows them: --name "value", separated by spaces.
 std::string OptionsText(const std::vector<std::pair<std::string, std::string>>& options);
 
-// The build's options as the ranges keep them.
+// The build's options as the ranges keep them, but the delimiter: a merge reads no table.
 void TakeOptions(const RangesPart& ranges, BuildOptions& o);
 
 } // namespace tessaly

@@ -8,8 +8,6 @@
 
 namespace tessaly {
 
-std::string PlotUsage();
-
 // Runs the program on its arguments (without the program name); needs a QGuiApplication. Usage
 // and version go to out, messages to err. Returns the exit status: 0 done, 1 the picture could
 // not be written, 2 wrong arguments, data folder, symbol or evidence.

@@ -4,6 +4,7 @@
 #include "data/data_folder_loader.h"
 #include "plots/folder_pictures.h"
 #include "plots/plot_command.h"
+#include "plots/plot_options.h"
 #include "support/temp_dir.h"
 
 #include <QImage>
@@ -116,44 +117,69 @@ TEST(PlotCommand, MistakesAreToldWithStatusTwo) {
     TempDir dir;
     dir.write("set.txt", "MolWt\nMolWtt\n");
     const std::string out = dir.file("p.png");
+    // A wrong command line is one line and where to look; a wrong folder or symbol is its
+    // reason alone.
     const struct {
         std::vector<std::string> arguments;
-        const char* told;
+        std::string told;
+        bool commandLine;
     } cases[] = {
-        {{"--data", kSample, "--plot", out}, "choose one of --pair, --descriptor-info and"},
+        {{"--data", kSample, "--plot", out},
+         "choose one of --pair, --descriptor-info and --heatmap",
+         true},
         {{"--data", kSample, "--pair", "MolWt", "TPSA", "--descriptor-info", "TPSA", "--plot", out},
-         "choose one of"},
-        {{"--data", kSample, "--pair", "MolWt", "--plot", out}, "--pair needs two symbols"},
-        {{"--data", kSample, "--pair", "MolWt", "TPSA"}, "--plot is required"},
-        {{"--pair", "MolWt", "TPSA", "--plot", out}, "--data is required"},
+         "choose one of --pair, --descriptor-info and --heatmap",
+         true},
+        {{"--data", kSample, "--pair", "MolWt", "--plot", out}, "--pair needs two symbols", true},
+        {{"--data", kSample, "--pair", "MolWt", "TPSA"}, "--plot is required", true},
+        {{"--pair", "MolWt", "TPSA", "--plot", out}, "--data is required", true},
         {{"--data", kSample, "--pair", "MolWt", "TPSA", "--plot", dir.file("p.jpg")},
-         "must end in .png or .svg"},
+         "--plot: \"" + dir.file("p.jpg") + "\" must end in .png or .svg",
+         true},
         {{"--data", kSample, "--pair", "MolWt", "TPSA", "--plot", out, "--matrix", "mean"},
-         "--matrix is used with --heatmap only"},
+         "--matrix is used with --heatmap only",
+         true},
         {{"--data", kSample, "--heatmap", dir.file("set.txt"), "--plot", out, "--matrix", "avg"},
-         "--matrix must be worst, min, mean or max, not \"avg\""},
+         "--matrix must be worst, min, mean or max, not \"avg\"",
+         true},
         {{"--data", kSample, "--pair", "MolWt", "TPSA", "--plot", out, "--size", "800"},
-         "--size must be WIDTHxHEIGHT in pixels, each 16 to 20000, not \"800\""},
+         "--size must be WIDTHxHEIGHT in pixels, each 16 to 20000, not \"800\"",
+         true},
         {{"--data", kSample, "--pair", "MolWt", "TPSA", "--plot", out, "--size", "10x600"},
-         "not \"10x600\""},
+         "--size must be WIDTHxHEIGHT in pixels, each 16 to 20000, not \"10x600\"",
+         true},
         {{"--data", kSample, "--pair", "MolWt", "MolWt", "--plot", out},
-         "--pair needs two different descriptors"},
+         "--pair needs two different descriptors",
+         true},
+        {{"--data", kSample, "--bins", "3"}, "unknown option --bins", true},
+        {{"--data", kSample, "stray"}, "unexpected argument \"stray\"", true},
         {{"--data", kSample, "--pair", "molwt", "TPSA", "--plot", out},
-         "no descriptor with the symbol \"molwt\""},
-        {{"--data", kSample, "--descriptor-info", "TPSAA", "--plot", out}, "did you mean: TPSA"},
+         "no descriptor with the symbol \"molwt\"",
+         false},
+        {{"--data", kSample, "--descriptor-info", "TPSAA", "--plot", out},
+         "did you mean: TPSA",
+         false},
         {{"--data", kSample, "--heatmap", dir.file("set.txt"), "--plot", out},
-         "\"MolWtt\" in line 2"},
+         "\"MolWtt\" in line 2",
+         false},
         {{"--data", kSample, "--heatmap", dir.file("none.txt"), "--plot", out},
-         "Cannot read the symbols file"},
+         "Cannot read the symbols file",
+         false},
         {{"--data", dir.file("nowhere"), "--descriptor-info", "TPSA", "--plot", out},
-         "properties.txt"},
-        {{"--data", kSample, "--bins", "3"}, "--bins"},
+         "properties.txt",
+         false},
     };
     for (const auto& c : cases) {
         const PlotRun run = plot(c.arguments);
         EXPECT_EQ(run.status, 2) << c.told;
-        EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+        if (c.commandLine)
+            EXPECT_EQ(run.err, "tessaly-plot: " + c.told + "\nsee --help\n");
+        else
+            EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
         EXPECT_EQ(run.err.rfind("tessaly-plot: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find("see --help"),
+                  c.commandLine ? run.err.size() - 11 : std::string::npos)
+            << run.err;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.told;
     }
 }
