@@ -8,7 +8,7 @@ PACKAGES="build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libgl-dev f
 libgmock-dev libbenchmark-dev libcli11-dev clang libclang-rt-14-dev python3 python3-numpy \
 librsvg2-bin desktop-file-utils appstream lintian librdkit-dev rdkit-data python3-rdkit libboost-dev \
 zlib1g-dev groff-base man-db debhelper dpkg-dev python3-distributed pybind11-dev python3-pybind11 python3-dev \
-python3-pandas python3-pytest dh-python python3-pyqt6 libgoogle-perftools-dev"
+python3-pandas python3-pytest dh-python python3-pyqt6 libgoogle-perftools-dev libfast-float-dev"
 
 mode=${1:-run}
 case "$mode" in

@@ -84,7 +84,6 @@ private:
         const char* end;
         std::size_t number;
     };
-    struct BlockTally;
     // A piece of the file.
     struct Buffer {
         std::unique_ptr<char[]> bytes;
@@ -104,9 +103,6 @@ private:
     std::vector<Line> fill();
     void readAhead(const Piece& last);
     void waitForReadAhead();
-    void parseRow(const Line& line, double* out, std::string* text, std::string* name,
-                  BlockTally& tally) const;
-    void mergeTallies(const std::vector<BlockTally>& tallies, TableChunk& chunk) const;
     void readHeader();
 
     std::string fileName_;

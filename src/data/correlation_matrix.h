@@ -2,8 +2,8 @@
 
 // A square matrix of 32-bit correlations, stored row after row in one block.
 
-#include "data/fixed_point.h"
 #include "data/fresh_memory.h"
+#include "data/number_reading.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,5 @@
-// The number rule: reading, storing as 32 bits, and the two display formats.
+// The number rule: its separator, storing as 32 bits, and the two display formats; the
+// reading itself is number_reading.cpp's.
 #include "data/numbers.h"
 
 #include "data/errors.h"
@@ -15,29 +16,6 @@ namespace {
 
 char gDecimalSeparator = '.';
 
-bool isTrimmed(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Exponents beyond this push every value the grammar allows to infinity or zero.
-constexpr int kExponentCap = 100000;
-
-// Whether scaling result (> 0) by 10^exponent is already known to leave the 32-bit range:
-// below half the smallest float it stores as zero, from 2^128 on it overflows. Each step
-// rounds by at most 2^-64 of the value, far inside the one-bit margin the bounds keep, and
-// e * 3.321 stays below e * log2(10).
-bool underflowsFloat(long double result, int exponent) {
-    const int binary = std::ilogb(result) + 1; // result < 2^binary
-    return binary <= -151 + static_cast<int>(-static_cast<long long>(exponent) * 3321 / 1000);
-}
-bool overflowsFloat(long double result, int exponent) {
-    const int binary = std::ilogb(result); // result >= 2^binary
-    return binary >= 130 - static_cast<int>(static_cast<long long>(exponent) * 3321 / 1000);
-}
-
 } // namespace
 
 void SetDecimalSeparator(char separator) {
@@ -45,77 +23,6 @@ void SetDecimalSeparator(char separator) {
 }
 char DecimalSeparator() {
     return gDecimalSeparator;
-}
-
-bool TryReadNumber(std::string_view text, long double& value) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isTrimmed(text[begin]))
-        ++begin;
-    while (end > begin && isTrimmed(text[end - 1]))
-        --end;
-    if (end - begin >= 256)
-        return false;
-
-    // The first locale separator stands for "."; any second point makes the text invalid, so
-    // accepting either character once is the same as replacing the first separator.
-    const char sep = gDecimalSeparator;
-    std::size_t i = begin;
-    bool negative = false;
-    if (i < end && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long double whole = 0.0L;
-    int wholeDigits = 0;
-    for (; i < end && isDigit(text[i]); ++i, ++wholeDigits)
-        whole = whole * 10.0L + static_cast<long double>(text[i] - '0');
-    long double fraction = 0.0L;
-    int fractionDigits = 0;
-    if (i < end && (text[i] == '.' || text[i] == sep)) {
-        ++i;
-        for (; i < end && isDigit(text[i]); ++i, ++fractionDigits)
-            fraction = fraction * 10.0L + static_cast<long double>(text[i] - '0');
-    }
-    if (wholeDigits == 0 && fractionDigits == 0)
-        return false;
-    int exponent = 0;
-    if (i < end && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        bool negativeExponent = false;
-        if (i < end && (text[i] == '+' || text[i] == '-')) {
-            negativeExponent = text[i] == '-';
-            ++i;
-        }
-        if (i == end || !isDigit(text[i]))
-            return false;
-        for (; i < end && isDigit(text[i]); ++i)
-            if (exponent < kExponentCap)
-                exponent = exponent * 10 + (text[i] - '0');
-        if (negativeExponent)
-            exponent = -exponent;
-    }
-    if (i != end)
-        return false;
-
-    long double result = whole;
-    if (fractionDigits > 0) {
-        long double scale = 1.0L;
-        for (int k = 0; k < fractionDigits; ++k)
-            scale *= 10.0L;
-        result += fraction / scale;
-    }
-    // Scaling stops as soon as the stored value is decided, so "1e-99999" costs no division.
-    if (exponent < 0 && result != 0.0L && underflowsFloat(result, exponent))
-        result = 0.0L;
-    if (exponent > 0 && result != 0.0L && overflowsFloat(result, exponent))
-        result = HUGE_VALL;
-    for (; exponent > 0 && result != 0.0L && !std::isinf(result); --exponent)
-        result *= 10.0L;
-    for (; exponent < 0 && result != 0.0L; ++exponent)
-        result /= 10.0L;
-    value = negative ? -result : result;
-    return true;
 }
 
 long double ReadNumber(std::string_view text) {

@@ -8,7 +8,8 @@
 namespace tessaly {
 
 // The one rule for reading numbers from text and the one format for showing them.
-// Both use the decimal separator taken once from the user's locale at start-up.
+// Both use the decimal separator taken once from the user's locale at start-up. The reading, with
+// the short roads the file readers take, lives in number_reading.h.
 
 void SetDecimalSeparator(char separator);
 char DecimalSeparator();

@@ -2,12 +2,11 @@
 #include "data/table_format.h"
 
 #include "data/errors.h"
+#include "data/number_reading.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace tessaly {
@@ -324,17 +323,9 @@ double ReadCell(std::string_view text, const CellRules& rules) {
     const char* const end = p + number.size();
     if (p + 1 < end && *p == '+' && p[1] != '-')
         ++p;
-    const char* digit = p < end && *p == '-' ? p + 1 : p;
-    if (digit < end && (isDigit(*digit) || *digit == '.')) {
-        double value = 0.0;
-        const auto result = std::from_chars(p, end, value);
-        if (result.ptr == end && result.ec == std::errc())
-            return value;
-        if (result.ptr == end && result.ec == std::errc::result_out_of_range) {
-            // Too small values round to zero; too large ones overflow to infinity.
-            return std::strtod(std::string(p, end).c_str(), nullptr);
-        }
-    }
+    double value = 0.0;
+    if (ReadDecimal(std::string_view(p, static_cast<std::size_t>(end - p)), value))
+        return value;
     return kTextCell;
 }
 

@@ -2,9 +2,9 @@
 // its cells reads: a number, a missing value, an infinite value or text.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -56,14 +56,24 @@ TableFormat DetectTableFormat(std::string_view head, char forced, const std::str
 // value is +-infinity, text is a NaN with its own payload.
 enum class CellKind : unsigned char { Number, Missing, Infinite, Text };
 
-inline const double kTextCell = std::bit_cast<double>(std::uint64_t{0x7ff8000000000abcULL});
+inline constexpr std::uint64_t kTextCellBits = 0x7ff8000000000abcULL;
+
+namespace table_format_detail {
+inline double textCell() {
+    double value = 0.0;
+    std::memcpy(&value, &kTextCellBits, sizeof value);
+    return value;
+}
+} // namespace table_format_detail
+
+inline const double kTextCell = table_format_detail::textCell();
 
 inline CellKind KindOf(double value) {
     if (value == value)
         return value - value == 0.0 ? CellKind::Number : CellKind::Infinite;
-    return std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(kTextCell)
-               ? CellKind::Text
-               : CellKind::Missing;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits == kTextCellBits ? CellKind::Text : CellKind::Missing;
 }
 
 // The spellings of a missing value beyond the usual ones (empty, NaN, NA, N/A, #N/A, None,

@@ -91,11 +91,43 @@ TEST(TableReader, RewindingHalfwayStartsOverAtTheFirstRow) {
 
 TEST(TableReader, EveryCellReadsAsTheGeneralReadingOfItsText) {
     // The fast readings (short numbers, cells that can only be text) give the general reading's
-    // bits, text marker included.
-    std::vector<std::string> cells = {"nan",    "NA",          "None",      "null",  "N/A", "true",
-                                      "False",  "inf",         "-Infinity", "e5",    "E-3", "1e5",
-                                      "-0",     "0.1",         "12.3456",   "-7.25", ".5",  "5.",
-                                      "1.5e-3", "C1=CC=CC=C1", "?"};
+    // bits, text marker included, with either decimal mark.
+    std::vector<std::string> cells = {"nan",
+                                      "NA",
+                                      "None",
+                                      "null",
+                                      "N/A",
+                                      "true",
+                                      "False",
+                                      "inf",
+                                      "-Infinity",
+                                      "e5",
+                                      "E-3",
+                                      "1e5",
+                                      "-0",
+                                      "0.1",
+                                      "12.3456",
+                                      "-7.25",
+                                      ".5",
+                                      "5.",
+                                      "1.5e-3",
+                                      "C1=CC=CC=C1",
+                                      "?",
+                                      "-0.0000",
+                                      "0,5",
+                                      "-0,0000",
+                                      "1.234,5",
+                                      "1,5e3",
+                                      "1e22",
+                                      "1e23",
+                                      "1e308",
+                                      "1e309",
+                                      "-1e-400",
+                                      "4.9e-324",
+                                      "9007199254740993",
+                                      "0.30000000000000004",
+                                      "123456789012345678901234567890.5",
+                                      "1." + std::string(40, '9')};
     for (char c = 'a'; c <= 'z'; ++c)
         for (const char letter : {c, static_cast<char>(c - 'a' + 'A')})
             cells.push_back(std::string(1, letter) + "1.5");
@@ -105,15 +137,20 @@ TEST(TableReader, EveryCellReadsAsTheGeneralReadingOfItsText) {
         row += "\t" + cells[k];
     }
     const std::string text = header + "\n" + row + "\n";
-    TableReader reader(text, "t.tsv", {});
-    TableChunk chunk;
-    ASSERT_TRUE(reader.Next(chunk));
-    const CellRules rules{reader.format(), {}};
-    for (std::size_t k = 0; k < cells.size(); ++k) {
-        std::uint64_t read = 0, general = 0;
-        const double expected = ReadCell(cells[k], rules);
-        std::memcpy(&read, chunk.values.data() + k, sizeof read);
-        std::memcpy(&general, &expected, sizeof general);
-        EXPECT_EQ(read, general) << cells[k];
+    for (const bool comma : {false, true}) {
+        TableReadOptions options;
+        options.decimalComma = comma;
+        TableReader reader(text, "t.tsv", options);
+        TableChunk chunk;
+        ASSERT_TRUE(reader.Next(chunk));
+        const CellRules rules{reader.format(), {}};
+        ASSERT_EQ(rules.format.decimalComma, comma);
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            std::uint64_t read = 0, general = 0;
+            const double expected = ReadCell(cells[k], rules);
+            std::memcpy(&read, chunk.values.data() + k, sizeof read);
+            std::memcpy(&general, &expected, sizeof general);
+            EXPECT_EQ(read, general) << cells[k] << (comma ? " with decimal commas" : "");
+        }
     }
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -20,10 +19,16 @@ using namespace tessaly;
 
 namespace {
 
+std::uint32_t bitsOf(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 // What the plain rule gives for a field: the value's bits, or the failure's message.
 std::string byRule(const std::string& field) {
     try {
-        return std::to_string(std::bit_cast<std::uint32_t>(ReadSingle(field)));
+        return std::to_string(bitsOf(ReadSingle(field)));
     } catch (const TessalyError& e) {
         return e.what();
     }
@@ -34,7 +39,7 @@ std::string byRule(const std::string& field) {
 std::string byMatrix(const std::string& field) {
     try {
         const auto matrix = ReadMatrix(field + "\t1\r\n1\t1\r\n", 2);
-        return std::to_string(std::bit_cast<std::uint32_t>((*matrix)(0, 0)));
+        return std::to_string(bitsOf((*matrix)(0, 0)));
     } catch (const MatrixValueError& e) {
         const std::string place = "Line 1, field 1: ";
         std::string text = e.what();
@@ -86,7 +91,19 @@ const char* const kFields[] = {"0.5",
                                "0..5",
                                "\x01"
                                "0.25",
-                               "9999999999999999999.9999"};
+                               "9999999999999999999.9999",
+                               "-0.0000",
+                               "-0",
+                               "01.5",
+                               "1.25",
+                               "-1.999",
+                               "16777217.0",
+                               "0.5000000298023223877",
+                               "1.0000000596046447753",
+                               "1.4e-45",
+                               "7e-46",
+                               "3.4028235e38",
+                               "1e-99999"};
 
 TEST(MatrixReader, FieldsGiveExactlyWhatTheNumberRuleGives) {
     for (char separator : {'.', ','}) {
