@@ -86,7 +86,7 @@ void takeOptions(const RangesPart& ranges, BuildOptions& o) {
 std::string shardName(const std::vector<std::string>& tables) {
     std::string name;
     for (const std::string& table : tables)
-        name += (name.empty() ? "" : " + ") + fileNameOf(table);
+        name += (name.empty() ? "" : " + ") + FileNameOf(table);
     return name;
 }
 
@@ -263,7 +263,7 @@ std::string skippedLines(const BuildOptions& options) {
     for (const auto& [name, text] : options.extraFiles) {
         if (name != kSkippedMoleculesFile)
             continue;
-        const std::string prefix = fileNameOf(options.moleculeFiles.front()) + ", ";
+        const std::string prefix = FileNameOf(options.moleculeFiles.front()) + ", ";
         std::size_t start = text.find('\n'); // past the header
         while (start != std::string::npos && start + 1 < text.size()) {
             const std::size_t end = text.find('\n', start + 1);
@@ -276,11 +276,11 @@ std::string skippedLines(const BuildOptions& options) {
 
 void writeRanges(const BuildOptions& options, const Progress& progress, const Meter& meter) {
     const std::vector<std::string> names =
-        options.datasetColumn.empty() ? datasetNames(options) : std::vector<std::string>{};
+        options.datasetColumn.empty() ? DatasetNames(options) : std::vector<std::string>{};
     const std::unique_ptr<RowSource> source = openShardRows(options, names, progress);
     FirstPass pass = TallyRows(*source, meter);
-    decideDecimalMarks(*source, pass, progress, meter);
-    tellRead(*source, pass, options, progress);
+    DecideDecimalMarks(*source, pass, progress, meter);
+    TellRead(*source, pass, options, progress);
     source->CheckFilled(pass.rows);
 
     RangesPart part;
@@ -295,7 +295,7 @@ void writeRanges(const BuildOptions& options, const Progress& progress, const Me
     for (const std::size_t rows : pass.rows)
         shard.rows += rows;
     for (std::size_t i = 0; i < options.tables.size(); ++i)
-        shard.inputs.push_back({fileNameOf(options.tables[i]), names.empty() ? "" : names[i],
+        shard.inputs.push_back({FileNameOf(options.tables[i]), names.empty() ? "" : names[i],
                                 source->DecimalComma(i)});
     part.moleculeColumn = source->MoleculeColumn();
     part.symbols = source->Symbols();
@@ -312,7 +312,7 @@ void writeRanges(const BuildOptions& options, const Progress& progress, const Me
         part.odd.push_back(
             {source->InputName(input), cell.line, cell.column, cell.kind, cell.quote});
     for (const std::string& file : options.moleculeFiles)
-        part.moleculeFiles.push_back(fileNameOf(file));
+        part.moleculeFiles.push_back(FileNameOf(file));
     part.about = options.about;
     part.names = options.fullNames;
     part.program = options.sourceProgram;
@@ -653,8 +653,8 @@ void mergeSums(const std::vector<std::string>& parts, const BuildOptions& given,
     checked.tables.push_back(given.rangesFile);
     checked.datasetColumn.clear();
     std::vector<std::string> named;
-    const std::map<std::string, std::string> names = checkOptionsAndReadNames(checked, named);
-    warnUnknownNames(options.namesFile, named, ranges.symbols, progress);
+    const std::map<std::string, std::string> names = CheckOptionsAndReadNames(checked, named);
+    WarnUnknownNames(options.namesFile, named, ranges.symbols, progress);
 
     std::vector<std::string> from;
     const std::vector<SumsPart> sums =
@@ -664,7 +664,7 @@ void mergeSums(const std::vector<std::string>& parts, const BuildOptions& given,
     std::vector<ColumnReport> report;
     BuildResult result;
     const std::vector<std::size_t> kept = screen(ranges, pass, options, report, result);
-    tellScreening(result, progress);
+    TellScreening(result, progress);
     SecondPass second = StartSecondPass(pass, kept, options.bins);
     const std::size_t K = ranges.datasets.size();
     addSums(second, sums, from, kept.size(), options, given.rangesFile);
@@ -675,12 +675,12 @@ void mergeSums(const std::vector<std::string>& parts, const BuildOptions& given,
                                          Plural(ranges.shards.size(), "shard", "shards") +
                                          " merged in " + Plural(K, "dataset", "datasets"));
     const std::vector<DescriptorEntry> entries =
-        describeKept(ranges.symbols, kept, names, pass, second, options);
-    reportNeverTogether(correlation, ranges.symbols, kept, options.minShared, report, progress);
+        DescribeKept(ranges.symbols, kept, names, pass, second, options);
+    ReportNeverTogether(correlation, ranges.symbols, kept, options.minShared, report, progress);
     const RangesSource source(ranges, ruleNameOf(options));
-    writeFolder(options,
-                folderContents(entries, correlation,
-                               aboutLines(options, source, result, correlation.size), report,
+    WriteFolder(options,
+                FolderContents(entries, correlation,
+                               AboutLines(options, source, result, correlation.size), report,
                                result.datasets, pass, kept, second, options),
                 std::nullopt, correlation.size, progress);
 }

@@ -27,12 +27,12 @@ const std::uint32_t* FixedPointTable();
 
 namespace fixed_point_detail {
 
-inline bool isFieldEnd(unsigned char c) {
+inline bool IsFieldEnd(unsigned char c) {
     return c == '\t' || c == '\n' || c == '\r';
 }
 
 // Near the end of the text, where eight bytes cannot be loaded: byte by byte.
-inline const char* readNearEnd(const char* q, const char* end, char separator, bool negative,
+inline const char* ReadNearEnd(const char* q, const char* end, char separator, bool negative,
                                std::uint16_t& code) {
     if (end - q < 6)
         return nullptr;
@@ -45,7 +45,7 @@ inline const char* readNearEnd(const char* q, const char* end, char separator, b
         index = index * 10 + digit;
     }
     const bool point = q[1] == '.' || q[1] == separator;
-    if (!digits || !point || (end - q > 6 && !isFieldEnd(static_cast<unsigned char>(q[6]))))
+    if (!digits || !point || (end - q > 6 && !IsFieldEnd(static_cast<unsigned char>(q[6]))))
         return nullptr;
     code = static_cast<std::uint16_t>(index | (unsigned{negative} << 15));
     return q + 6;
@@ -63,7 +63,7 @@ inline const char* readNearEnd(const char* q, const char* end, char separator, b
     const bool negative = first == '-';
     const char* q = p + (negative | (first == '+'));
     if (end - q < 8)
-        return fixed_point_detail::readNearEnd(q, end, separator, negative, code);
+        return fixed_point_detail::ReadNearEnd(q, end, separator, negative, code);
     // Eight bytes at once: digit, point, four digits, field end, and one byte not looked at.
     std::uint64_t v = 0;
     std::memcpy(&v, q, sizeof v);
