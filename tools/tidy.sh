@@ -20,17 +20,19 @@ if [ $# -eq 0 ]; then
 else
     # A header is checked in the source beside it, or else in one source that includes it.
     sources=$(git diff --name-only --diff-filter=d "$1" -- 'src/*.cpp' 'src/*.h' | while read -r file; do
-        if [ -f "${file%.h}.cpp" ]; then
+        if [ "${file%.cpp}" != "$file" ]; then
+            echo "$file"
+        elif [ -f "${file%.h}.cpp" ]; then
             echo "${file%.h}.cpp"
         else
-            grep -rl --include='*.cpp' "#include \"${file#src/}\"" src | head -1
+            grep -rl --include='*.cpp' "#include \"${file#src/}\"" src | head -1 || true
         fi
     done | sort -u)
     if [ -z "$sources" ]; then
         echo "tidy: no source of src/ changed since $1"
         exit 0
     fi
-    what="$(echo "$sources" | wc -l) sources of src/ changed since $1"
+    what="$(echo "$sources" | wc -l) source(s) of src/ changed since $1"
     patterns=()
     for source in $sources; do
         patterns+=("^$root/${source//./\\.}\$")
