@@ -140,7 +140,7 @@ void BM_Correlate(benchmark::State& state) {
     const auto datasets =
         tessaly::SplitRows(table.rows, kDatasets, tessaly::SplitMethod::RoundRobin, 1);
     const auto screening =
-        tessaly::ScreenDescriptors(tessaly::MeasureRanges(table, datasets), table.columns());
+        tessaly::ScreenDescriptors(tessaly::MeasureRanges(table, datasets), table.Columns());
     for (auto _ : state) {
         // The step works inside the table it is given; each run gets a fresh copy.
         state.PauseTiming();

@@ -16,9 +16,9 @@ namespace {
 double reference(const tessaly::DescriptorTable& t, std::size_t i, std::size_t j) {
     std::vector<long double> x, y;
     for (std::size_t r = 0; r < t.rows; ++r)
-        if (!std::isnan(t.at(r, i)) && !std::isnan(t.at(r, j))) {
-            x.push_back(t.at(r, i));
-            y.push_back(t.at(r, j));
+        if (!std::isnan(t.At(r, i)) && !std::isnan(t.At(r, j))) {
+            x.push_back(t.At(r, i));
+            y.push_back(t.At(r, j));
         }
     if (x.size() < 3)
         return std::nan("");
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < columns; ++i)
         for (std::size_t j = 0; j < i; ++j) {
             const double expected = reference(table, i, j);
-            if (!std::isnan(expected) && std::fabs(s.at(s.mean, i, j) - expected) > 1e-6)
+            if (!std::isnan(expected) && std::fabs(s.At(s.mean, i, j) - expected) > 1e-6)
                 std::abort();
         }
     return 0;

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         const tessaly::DescriptorTable table = tessaly::ParseDescriptorTable(text, "table.csv");
-        if (table.values.size() != table.rows * table.columns())
+        if (table.values.size() != table.rows * table.Columns())
             std::abort();
         const std::set<std::string> unique(table.symbols.begin(), table.symbols.end());
         if (unique.size() != table.symbols.size() || unique.count(""))

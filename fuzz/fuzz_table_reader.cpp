@@ -24,7 +24,7 @@ std::uint64_t pass(tessaly::TableReader& reader, tessaly::NumberMarks* marks = n
     while (reader.Next(chunk)) {
         if (marks)
             marks->Add(chunk.marks);
-        const std::size_t columns = reader.symbols().size();
+        const std::size_t columns = reader.Symbols().size();
         if (chunk.firstRow != rows || chunk.values.size() < chunk.rows * columns)
             std::abort();
         for (const tessaly::OddCell& cell : chunk.odd)
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         // Read again with the decimal mark the whole table calls for: the same both times.
         reader.RewindWithDecimalComma(
-            tessaly::DecideDecimalMark(marks, reader.format().delimiter).comma);
+            tessaly::DecideDecimalMark(marks, reader.Format().delimiter).comma);
         const std::uint64_t decided = pass(reader);
         reader.Rewind();
         if (pass(reader) != decided)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Tessaly, builds it and then either starts the program on its
-# bundled data ("run") or runs the whole test suite ("test").
+# bundled data ("run") or runs the whole test suite ("test"); "packages" only installs what the
+# build and CI need.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,13 +9,14 @@ PACKAGES="build-essential cmake ninja-build qt6-base-dev qt6-svg-dev libgl-dev f
 libgmock-dev libbenchmark-dev libcli11-dev clang libclang-rt-14-dev python3 python3-numpy \
 librsvg2-bin desktop-file-utils appstream lintian librdkit-dev rdkit-data python3-rdkit libboost-dev \
 zlib1g-dev groff-base man-db debhelper dpkg-dev python3-distributed pybind11-dev python3-pybind11 python3-dev \
-python3-pandas python3-pytest dh-python python3-pyqt6 libgoogle-perftools-dev libfast-float-dev"
+python3-pandas python3-pytest dh-python python3-pyqt6 libgoogle-perftools-dev ccache clang-format \
+clang-tidy libfast-float-dev"
 
 mode=${1:-run}
 case "$mode" in
-run | test) ;;
+run | test | packages) ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|packages" >&2
     exit 64
     ;;
 esac
@@ -30,6 +32,7 @@ if [ -n "$missing" ]; then
     $sudo apt-get update -q
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing
 fi
+[ "$mode" = packages ] && exit 0
 
 cmake --preset dev
 cmake --build --preset dev

@@ -43,22 +43,22 @@ private:
 
 // " (path)" after a text about a file, as every message naming a file ends; nothing for text
 // that came from no file.
-std::string FileNamed(std::string_view source) {
+std::string fileNamed(std::string_view source) {
     return source.empty() ? std::string() : " (" + std::string(source) + ")";
 }
 
-std::string Trimmed(std::string_view text) {
+std::string trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos)
         return {};
     return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
 }
 
-void ReadTableRow(std::vector<std::string> fields, std::size_t line, const SymbolIndex& symbols,
+void readTableRow(std::vector<std::string> fields, std::size_t line, const SymbolIndex& symbols,
                   std::string_view source, ChosenSet& set) {
     const auto bad = [line, source] {
         return TessalyError("Line " + std::to_string(line) + " is not a row of the set table" +
-                            FileNamed(source));
+                            fileNamed(source));
     };
     // Split drops the empty last field of a row without a redundancy.
     if (fields.size() == 4)
@@ -145,8 +145,8 @@ ChosenSet ReadChosenSet(const DataFolder& data, std::string_view text, std::stri
                 continue;
         }
         if (*table)
-            ReadTableRow(Split(content, "\t"), line, symbols, source, set);
-        else if (const std::string symbol = Trimmed(content); !symbol.empty())
+            readTableRow(Split(content, "\t"), line, symbols, source, set);
+        else if (const std::string symbol = trimmed(content); !symbol.empty())
             set.Add(symbols.Find(symbol, line));
     }
     return set;
@@ -155,7 +155,7 @@ ChosenSet ReadChosenSet(const DataFolder& data, std::string_view text, std::stri
 std::string UnknownSymbolText(const DataFolder& data, const std::string& symbol, std::size_t line,
                               std::string_view source) {
     return "Unknown descriptor " + QuoteField(symbol) + " in line " + std::to_string(line) +
-           FileNamed(source) + DidYouMean(data, symbol);
+           fileNamed(source) + DidYouMean(data, symbol);
 }
 
 SymbolList ReadSymbolList(const DataFolder& data, std::string_view text) {
@@ -167,7 +167,7 @@ SymbolList ReadSymbolList(const DataFolder& data, std::string_view text) {
         if (!content.empty() && content.front() == '#')
             continue;
         for (const std::string& field : Split(content, ",")) {
-            const std::string symbol = Trimmed(field);
+            const std::string symbol = trimmed(field);
             if (symbol.empty())
                 continue;
             if (const std::optional<std::int32_t> d = symbols.Lookup(symbol)) {

@@ -7,7 +7,7 @@ namespace tessaly {
 
 namespace {
 
-std::string Line(const std::string& key, std::string value) {
+std::string line(const std::string& key, std::string value) {
     std::replace_if(
         value.begin(), value.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return "# " + key + value + "\n";
@@ -16,9 +16,9 @@ std::string Line(const std::string& key, std::string value) {
 } // namespace
 
 std::string CommentHeader(const FileOrigin& origin) {
-    return Line("Tessaly ", origin.contents) + Line("data folder: ", origin.folder) +
-           Line("matrix: ", origin.matrix) + Line("thresholds: ", origin.thresholds) +
-           Line("written: ", origin.written);
+    return line("Tessaly ", origin.contents) + line("data folder: ", origin.folder) +
+           line("matrix: ", origin.matrix) + line("thresholds: ", origin.thresholds) +
+           line("written: ", origin.written);
 }
 
 std::string MatrixName(MatrixKind kind) {

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::string_view kTableHeader = "status\tsymbol\tentropy\tpartner\tredundancy";
 
-std::string Hex(std::uint64_t value) {
+std::string hex(std::uint64_t value) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string out(16, '0');
     for (std::size_t i = 16; i-- > 0; value >>= 4)
@@ -25,7 +25,7 @@ std::string Hex(std::uint64_t value) {
 }
 
 // FNV-1a: stable across runs and builds, unlike std::hash.
-std::uint64_t PathHash(std::string_view text) {
+std::uint64_t pathHash(std::string_view text) {
     std::uint64_t hash = 14695981039346656037ull;
     for (const char c : text) {
         hash ^= static_cast<unsigned char>(c);
@@ -34,7 +34,7 @@ std::uint64_t PathHash(std::string_view text) {
     return hash;
 }
 
-std::string LastPart(const std::string& folder) {
+std::string lastPart(const std::string& folder) {
     std::string_view path(folder);
     while (!path.empty() && path.back() == '/')
         path.remove_suffix(1);
@@ -48,7 +48,7 @@ std::string LastPart(const std::string& folder) {
     return out.empty() ? std::string("folder") : out;
 }
 
-float NumberOr(std::string_view text, float fallback) {
+float numberOr(std::string_view text, float fallback) {
     long double value = 0;
     float stored = 0;
     if (TryReadNumber(text, value) && FitsSingle(value, stored) && stored >= 0.0f && stored <= 1.0f)
@@ -62,7 +62,7 @@ std::string SavedSetFileName(const std::string& absoluteFolder) {
     std::string key = absoluteFolder;
     if (key.empty() || key.back() != '/')
         key += '/';
-    return "sets/" + LastPart(key) + "-" + Hex(PathHash(key)) + ".tsv";
+    return "sets/" + lastPart(key) + "-" + hex(pathHash(key)) + ".tsv";
 }
 
 std::string SavedSetText(const DataFolder& data, const SavedSet& saved,
@@ -110,9 +110,9 @@ SavedSet ReadSavedSet(const DataFolder& data, std::string_view text,
         } else if (fields.size() == 2 && fields[0] == "folder") {
             sameFolder = fields[1] == absoluteFolder;
         } else if (fields.size() == 2 && fields[0] == "mark") {
-            saved.markAt = NumberOr(fields[1], saved.markAt);
+            saved.markAt = numberOr(fields[1], saved.markAt);
         } else if (fields.size() == 2 && fields[0] == "min-entropy") {
-            saved.minEntropy = NumberOr(fields[1], saved.minEntropy);
+            saved.minEntropy = numberOr(fields[1], saved.minEntropy);
         } else if (fields.size() == 6 && fields[0] == "correlation" && known(fields[1])) {
             saved.choices.descriptor = fields[1];
             for (std::size_t i = 0; i < 4; ++i)

@@ -21,7 +21,7 @@ namespace {
 // pieces of about this size.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
-std::vector<std::string> ListedNames(const std::string& text) {
+std::vector<std::string> listedNames(const std::string& text) {
     std::vector<std::string> names;
     for (std::size_t from = 0; from < text.size();) {
         const std::size_t comma = std::min(text.find(", ", from), text.size());
@@ -32,7 +32,7 @@ std::vector<std::string> ListedNames(const std::string& text) {
     return names;
 }
 
-std::string Gone(const std::string& path) {
+std::string gone(const std::string& path) {
     return "The table this data folder was built from is no longer there (" + path + ")";
 }
 
@@ -41,7 +41,7 @@ class LineSource {
 public:
     explicit LineSource(const std::string& path) : path_(path) {
         if (!Files().IsFile(path))
-            throw TessalyError(Gone(path));
+            throw TessalyError(gone(path));
         reader_ = Files().OpenRegular(path);
         if (!reader_)
             throw TessalyError("The table this data folder was built from cannot be read (" + path +
@@ -103,7 +103,7 @@ private:
 };
 
 // The fields of a line, as the builder cuts them.
-void CutFields(std::string_view line, char delimiter, std::vector<std::string_view>& fields) {
+void cutFields(std::string_view line, char delimiter, std::vector<std::string_view>& fields) {
     fields.clear();
     const char* p = line.data();
     const char* end = p + line.size();
@@ -122,7 +122,7 @@ void CutFields(std::string_view line, char delimiter, std::vector<std::string_vi
     }
 }
 
-void AppendCell(std::string& out, const std::string& cell, char delimiter) {
+void appendCell(std::string& out, const std::string& cell, char delimiter) {
     if (cell.find_first_of(std::string{delimiter, '"', '\n', '\r'}) == std::string::npos) {
         out += cell;
         return;
@@ -137,7 +137,7 @@ void AppendCell(std::string& out, const std::string& cell, char delimiter) {
 }
 
 // A number written with a decimal comma, written with a point; anything else as it is.
-std::string WithDecimalPoint(const std::string& cell, const CellRules& rules) {
+std::string withDecimalPoint(const std::string& cell, const CellRules& rules) {
     const double value = ReadCell(cell, rules);
     if (KindOf(value) != CellKind::Number)
         return cell;
@@ -152,7 +152,7 @@ struct ColumnPlan {
     std::size_t fields = 0;           // the header's fields
 };
 
-ColumnPlan PlanColumns(const std::vector<std::string_view>& header, char delimiter,
+ColumnPlan planColumns(const std::vector<std::string_view>& header, char delimiter,
                        const SourceTables& sources, const std::vector<std::string>& symbols,
                        const std::string& path, std::vector<std::string>& names) {
     std::unordered_map<std::string, std::size_t> at;
@@ -214,7 +214,7 @@ SourceTables SourceTablesOf(const AboutFile& about, const std::string& aboutPath
                                        "was built from is; the folder built again names it (" +
                                            aboutPath + ")");
     }
-    sources.identifiers = ListedNames(about.Value("identifiers"));
+    sources.identifiers = listedNames(about.Value("identifiers"));
     if (split.rfind("column ", 0) == 0) {
         // The build counts the dataset column among the identifiers; it is copied once.
         sources.datasetColumn = split.substr(7);
@@ -227,7 +227,7 @@ SourceTables SourceTablesOf(const AboutFile& about, const std::string& aboutPath
 void CheckSourceTablesPresent(const SourceTables& sources) {
     for (const SourceTable& table : sources.tables)
         if (!Files().IsFile(table.path))
-            throw TessalyError(Gone(table.path));
+            throw TessalyError(gone(table.path));
 }
 
 void CheckExportTarget(const SourceTables& sources, const std::string& path) {
@@ -254,16 +254,16 @@ std::size_t ExportColumns(const SourceTables& sources, const std::vector<std::st
         std::string_view line;
         if (!lines.Next(line))
             throw TessalyError("The table has no header row (" + table.path + ")");
-        CutFields(line, format.delimiter, fields);
+        cutFields(line, format.delimiter, fields);
         const ColumnPlan plan =
-            PlanColumns(fields, format.delimiter, sources, symbols, table.path, names);
+            planColumns(fields, format.delimiter, sources, symbols, table.path, names);
         if (t == 0) {
             for (std::size_t i = 0; i < names.size(); ++i) {
                 if (i > 0)
                     out += delimiter;
                 if (datasetPerTable && i == plan.descriptorsFrom)
                     out += std::string("dataset") + delimiter;
-                AppendCell(out, names[i], delimiter);
+                appendCell(out, names[i], delimiter);
             }
             if (datasetPerTable && plan.descriptorsFrom == names.size())
                 out += std::string(1, delimiter) + "dataset";
@@ -271,7 +271,7 @@ std::size_t ExportColumns(const SourceTables& sources, const std::vector<std::st
         }
         const std::size_t needed = *std::max_element(plan.columns.begin(), plan.columns.end());
         while (lines.Next(line)) {
-            CutFields(line, format.delimiter, fields);
+            cutFields(line, format.delimiter, fields);
             if (fields.size() <= needed)
                 throw TessalyError("Line " + std::to_string(lines.LineNumber()) +
                                    " of the table has " + std::to_string(fields.size()) +
@@ -281,19 +281,19 @@ std::size_t ExportColumns(const SourceTables& sources, const std::vector<std::st
                 if (i > 0)
                     out += delimiter;
                 if (datasetPerTable && i == plan.descriptorsFrom) {
-                    AppendCell(out, table.dataset, delimiter);
+                    appendCell(out, table.dataset, delimiter);
                     out += delimiter;
                 }
                 const std::string_view field = fields[plan.columns[i]];
                 std::string cell =
                     FieldText(field.data(), field.data() + field.size(), format.delimiter);
                 if (format.decimalComma && i >= plan.descriptorsFrom)
-                    cell = WithDecimalPoint(cell, rules);
-                AppendCell(out, cell, delimiter);
+                    cell = withDecimalPoint(cell, rules);
+                appendCell(out, cell, delimiter);
             }
             if (datasetPerTable && plan.descriptorsFrom == plan.columns.size()) {
                 out += delimiter;
-                AppendCell(out, table.dataset, delimiter);
+                appendCell(out, table.dataset, delimiter);
             }
             out += '\n';
             ++rows;

@@ -14,10 +14,10 @@ namespace tessaly {
 namespace {
 
 std::size_t valueColumn(const TableReader& reader, const std::string& column) {
-    const std::vector<std::string>& symbols = reader.symbols();
+    const std::vector<std::string>& symbols = reader.Symbols();
     if (column.empty()) {
         if (symbols.size() != 1)
-            throw TessalyError(reader.fileName() + ", line " + std::to_string(reader.headerLine()) +
+            throw TessalyError(reader.FileName() + ", line " + std::to_string(reader.HeaderLine()) +
                                ": an activity file holds two columns, the molecules' identifiers "
                                "and their activity; this one has " +
                                std::to_string(symbols.size() + 1) +
@@ -26,7 +26,7 @@ std::size_t valueColumn(const TableReader& reader, const std::string& column) {
     }
     const auto at = std::find(symbols.begin(), symbols.end(), column);
     if (at == symbols.end())
-        throw TessalyError(reader.fileName() + ", line " + std::to_string(reader.headerLine()) +
+        throw TessalyError(reader.FileName() + ", line " + std::to_string(reader.HeaderLine()) +
                            ": --activity names " + QuoteField(column) + ", which is no column");
     return static_cast<std::size_t>(at - symbols.begin());
 }
@@ -34,14 +34,14 @@ std::size_t valueColumn(const TableReader& reader, const std::string& column) {
 // Reads every row once; false when the decimal mark the whole file calls for differs from the
 // one it was read with (the caller reads it again).
 bool readValues(TableReader& reader, std::size_t c, ActivityValues& activity) {
-    const std::size_t columns = reader.symbols().size();
+    const std::size_t columns = reader.Symbols().size();
     NumberMarks marks;
     TableChunk chunk;
     while (reader.Next(chunk)) {
         marks.Add(chunk.marks);
         for (const OddCell& cell : chunk.odd)
             if (cell.column == c)
-                throw TessalyError(reader.fileName() + ", line " + std::to_string(cell.line) +
+                throw TessalyError(reader.FileName() + ", line " + std::to_string(cell.line) +
                                    ": " + QuoteField(cell.quote) + " is not a number");
         for (std::size_t r = 0; r < chunk.rows; ++r) {
             const double value = chunk.values[r * columns + c];
@@ -49,14 +49,14 @@ bool readValues(TableReader& reader, std::size_t c, ActivityValues& activity) {
                 continue;
             const auto [at, added] = activity.byMolecule.emplace(chunk.names[r], value);
             if (!added && at->second != value)
-                throw TessalyError(reader.fileName() + ", line " +
-                                   std::to_string(reader.headerLine() + chunk.firstRow + r + 1) +
+                throw TessalyError(reader.FileName() + ", line " +
+                                   std::to_string(reader.HeaderLine() + chunk.firstRow + r + 1) +
                                    ": the molecule " + QuoteField(chunk.names[r]) +
                                    " has a second, different activity");
         }
     }
-    const bool comma = DecideDecimalMark(marks, reader.format().delimiter).comma;
-    if (comma == reader.format().decimalComma)
+    const bool comma = DecideDecimalMark(marks, reader.Format().delimiter).comma;
+    if (comma == reader.Format().decimalComma)
         return true;
     activity.byMolecule.clear();
     reader.RewindWithDecimalComma(comma);
@@ -135,7 +135,7 @@ ActivityValues ReadActivityFile(const std::string& path, const std::string& colu
     TableReader reader(path, options);
     const std::size_t c = valueColumn(reader, column);
     ActivityValues activity;
-    activity.name = reader.symbols()[c];
+    activity.name = reader.Symbols()[c];
     if (!readValues(reader, c, activity))
         readValues(reader, c, activity);
     if (activity.byMolecule.empty())

@@ -20,7 +20,7 @@ CorrelationSummary CorrelateDatasets(const DescriptorTable& table,
                                      const std::vector<std::vector<std::size_t>>& datasets,
                                      const std::vector<std::size_t>& columns,
                                      const Progress& progress) {
-    const std::size_t q = columns.size(), width = table.columns();
+    const std::size_t q = columns.size(), width = table.Columns();
     const auto ranges = MeasureRanges(table, datasets);
     std::vector<DatasetSums> sums;
     for (std::size_t d = 0; d < datasets.size(); ++d) {

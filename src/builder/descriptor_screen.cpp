@@ -9,7 +9,7 @@ namespace tessaly {
 
 std::vector<std::vector<ColumnRange>>
 MeasureRanges(const DescriptorTable& table, const std::vector<std::vector<std::size_t>>& datasets) {
-    const std::size_t columns = table.columns();
+    const std::size_t columns = table.Columns();
     std::vector<std::vector<ColumnRange>> ranges(datasets.size(),
                                                  std::vector<ColumnRange>(columns));
     ParallelFor(datasets.size(), [&](std::size_t d) {

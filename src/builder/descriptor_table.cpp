@@ -16,11 +16,11 @@ DescriptorTable readAll(TableReader& reader, const Progress& progress) {
     TableChunk chunk;
     while (reader.Next(chunk))
         marks.Add(chunk.marks);
-    reader.RewindWithDecimalComma(DecideDecimalMark(marks, reader.format().delimiter).comma);
+    reader.RewindWithDecimalComma(DecideDecimalMark(marks, reader.Format().delimiter).comma);
     DescriptorTable table;
-    table.moleculeColumn = reader.moleculeColumn();
-    table.symbols = reader.symbols();
-    const std::size_t columns = table.columns();
+    table.moleculeColumn = reader.MoleculeColumn();
+    table.symbols = reader.Symbols();
+    const std::size_t columns = table.Columns();
     while (reader.Next(chunk)) {
         // Only numbers and missing values: the first other cell is refused.
         if (!chunk.odd.empty()) {
@@ -28,7 +28,7 @@ DescriptorTable readAll(TableReader& reader, const Progress& progress) {
                 chunk.odd.begin(), chunk.odd.end(), [](const OddCell& a, const OddCell& b) {
                     return a.line != b.line ? a.line < b.line : a.column < b.column;
                 });
-            throw TessalyError(reader.fileName() + ", line " + std::to_string(first->line) +
+            throw TessalyError(reader.FileName() + ", line " + std::to_string(first->line) +
                                ", column " + std::to_string(first->column + 2) + ": \"" +
                                first->quote + "\" is not a number");
         }

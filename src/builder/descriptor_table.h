@@ -23,8 +23,8 @@ struct DescriptorTable {
     // rows x symbols.size(), row by row; a missing value is a quiet NaN.
     BigVector values;
 
-    std::size_t columns() const { return symbols.size(); }
-    double at(std::size_t row, std::size_t column) const {
+    std::size_t Columns() const { return symbols.size(); }
+    double At(std::size_t row, std::size_t column) const {
         return values[row * symbols.size() + column];
     }
     static constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();

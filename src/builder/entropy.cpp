@@ -57,7 +57,7 @@ EntropySummary SummarizeEntropies(const DescriptorTable& table,
                                   const std::vector<std::vector<ColumnRange>>& ranges,
                                   const std::vector<std::size_t>& columns, std::size_t bins) {
     const std::size_t count = columns.size();
-    const std::size_t width = table.columns();
+    const std::size_t width = table.Columns();
     // entropies[d][k]: column columns[k] in dataset d.
     std::vector<std::vector<double>> entropies(datasets.size(), std::vector<double>(count));
     ParallelFor(datasets.size(), [&](std::size_t d) {

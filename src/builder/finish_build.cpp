@@ -89,7 +89,7 @@ std::vector<std::pair<std::string, std::string>> aboutLines(const BuildOptions& 
             inputs.push_back(source.InputName(i));
     const char* kind = molecules ? "molecule file" : options.tables.empty() ? "frame" : "table";
     std::vector<std::pair<std::string, std::string>> about = {
-        {std::string(kind) + (inputs.size() > 1 ? "s" : ""), inputNames(inputs)},
+        {std::string(kind) + (inputs.size() > 1 ? "s" : ""), InputNames(inputs)},
         {"molecules", std::to_string(result.molecules)},
         {"datasets", std::to_string(result.datasets.size())},
         {"split", source.RuleName()},
@@ -120,7 +120,7 @@ std::vector<std::pair<std::string, std::string>> aboutLines(const BuildOptions& 
     if (!result.activity.empty()) {
         about.emplace_back("activity", result.activity);
         if (!options.activityFile.empty())
-            about.emplace_back("activity file", fileNameOf(options.activityFile));
+            about.emplace_back("activity file", FileNameOf(options.activityFile));
     }
     about.insert(about.end(), options.about.begin(), options.about.end());
     about.emplace_back("built", BuildDate());

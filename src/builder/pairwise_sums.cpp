@@ -242,7 +242,7 @@ bool DatasetSums::Correlation(std::size_t i, std::size_t j, double& r) const {
 PairSummary SummarizePairs(const std::vector<DatasetSums>& datasets, std::size_t minShared,
                            std::size_t count) {
     const auto least = static_cast<double>(minShared);
-    const std::size_t q = std::min(count, datasets.empty() ? 0 : datasets.front().size());
+    const std::size_t q = std::min(count, datasets.empty() ? 0 : datasets.front().Size());
     PairSummary summary;
     summary.size = q;
     summary.minimum.assign(q * q, 0.0);

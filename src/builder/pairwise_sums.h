@@ -60,7 +60,7 @@ public:
     std::size_t TaskCount() const;
     void RunTask(std::size_t task);
 
-    std::size_t size() const { return inverses_.size(); }
+    std::size_t Size() const { return inverses_.size(); }
     // Per descriptor: whether it may miss values (as given).
     std::vector<char> Incomplete() const;
     // Whether the pair's correlation is defined here, and its value.
@@ -110,7 +110,7 @@ struct PairSummary {
     std::vector<double> minimum, mean, maximum;
     std::vector<std::pair<std::size_t, std::size_t>> neverTogether;
 
-    double at(const std::vector<double>& matrix, std::size_t i, std::size_t j) const {
+    double At(const std::vector<double>& matrix, std::size_t i, std::size_t j) const {
         return matrix[i * size + j];
     }
 };

@@ -59,7 +59,7 @@ public:
         putNumber(text_, value);
         return *this;
     }
-    void to(std::string& out) {
+    void To(std::string& out) {
         out += text_;
         out += '\n';
     }
@@ -79,7 +79,7 @@ void putRow(std::string& out, std::string_view key, std::size_t d,
         else
             line << value;
     }
-    line.to(out);
+    line.To(out);
 }
 
 std::string header(PartialKind kind) {
@@ -103,7 +103,7 @@ public:
              {PartialKind::Ranges, PartialKind::MergedRanges, PartialKind::Sums})
             if (fields_[2] == kindName(kind))
                 return kind;
-        throw fault("unknown kind \"" + fields_[2] + "\"");
+        throw Fault("unknown kind \"" + fields_[2] + "\"");
     }
 
     // The next record; false after "end". A file without it was cut short.
@@ -117,7 +117,7 @@ public:
     std::size_t Size() const { return fields_.size(); }
     const std::string& Text(std::size_t i) const {
         if (i >= fields_.size())
-            throw fault("\"" + fields_[0] + "\" has too few fields");
+            throw Fault("\"" + fields_[0] + "\" has too few fields");
         return fields_[i];
     }
     template <typename Number> Number Get(std::size_t i) const {
@@ -125,13 +125,13 @@ public:
         Number value{};
         const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
         if (field.empty() || result.ec != std::errc() || result.ptr != field.data() + field.size())
-            throw fault("\"" + field + "\" is not a number");
+            throw Fault("\"" + field + "\" is not a number");
         return value;
     }
     // Fields from first on as numbers: exactly count of them.
     template <typename Number> std::vector<Number> Row(std::size_t first, std::size_t count) const {
         if (fields_.size() != first + count)
-            throw fault("\"" + fields_[0] + "\" has " + std::to_string(fields_.size() - first) +
+            throw Fault("\"" + fields_[0] + "\" has " + std::to_string(fields_.size() - first) +
                         " values where " + std::to_string(count) + " belong");
         std::vector<Number> values(count);
         for (std::size_t k = 0; k < count; ++k)
@@ -147,10 +147,10 @@ public:
     std::size_t Index(std::size_t i, std::size_t size) const {
         const auto value = Get<std::uint64_t>(i);
         if (value >= size)
-            throw fault(std::to_string(value) + " is out of range");
+            throw Fault(std::to_string(value) + " is out of range");
         return static_cast<std::size_t>(value);
     }
-    TessalyError fault(const std::string& what) const {
+    TessalyError Fault(const std::string& what) const {
         return TessalyError(path_ + ", line " + std::to_string(line_) +
                             ": unreadable partial result: " + what);
     }
@@ -184,9 +184,9 @@ private:
 };
 
 void putShard(std::string& out, const ShardRecord& shard) {
-    (Line("shard") << shard.name << shard.rows).to(out);
+    (Line("shard") << shard.name << shard.rows).To(out);
     for (const ShardInput& input : shard.inputs)
-        (Line("input") << input.name << input.dataset << (input.comma ? "comma" : "point")).to(out);
+        (Line("input") << input.name << input.dataset << (input.comma ? "comma" : "point")).To(out);
 }
 
 // A shard's record and its inputs' lines; false for another record.
@@ -198,10 +198,10 @@ bool readShard(const Reader& in, std::vector<ShardRecord>& shards) {
     if (in.Key() != "input")
         return false;
     if (shards.empty())
-        throw in.fault("an input before its shard");
+        throw in.Fault("an input before its shard");
     const std::string& mark = in.Text(3);
     if (mark != "comma" && mark != "point")
-        throw in.fault("the decimal mark is comma or point, not \"" + mark + "\"");
+        throw in.Fault("the decimal mark is comma or point, not \"" + mark + "\"");
     shards.back().inputs.push_back({in.Text(1), in.Text(2), mark == "comma"});
     return true;
 }
@@ -225,40 +225,40 @@ std::string RangesIdentity(std::string_view text) {
 std::string RangesText(const RangesPart& part) {
     std::string out = header(part.merged ? PartialKind::MergedRanges : PartialKind::Ranges);
     for (const auto& [name, value] : part.options)
-        (Line("option") << name << value).to(out);
+        (Line("option") << name << value).To(out);
     for (const ShardRecord& shard : part.shards)
         putShard(out, shard);
-    (Line("molecule-column") << part.moleculeColumn).to(out);
+    (Line("molecule-column") << part.moleculeColumn).To(out);
     Line symbols("symbols");
     for (const std::string& symbol : part.symbols)
         symbols << symbol;
-    symbols.to(out);
+    symbols.To(out);
     for (std::size_t d = 0; d < part.datasets.size(); ++d)
-        (Line("dataset") << part.datasets[d] << part.rows[d]).to(out);
-    (Line("outside") << part.outside).to(out);
+        (Line("dataset") << part.datasets[d] << part.rows[d]).To(out);
+    (Line("outside") << part.outside).To(out);
     for (std::size_t d = 0; d < part.tallies.size(); ++d)
         for (std::size_t c = 0; c < part.tallies[d].size(); ++c) {
             const TallyRecord& t = part.tallies[d][c];
             (Line("tally") << std::uint64_t{d} << std::uint64_t{c} << t.missing << t.infinite
                            << t.text << t.present << t.minimum << t.maximum << t.typical)
-                .to(out);
+                .To(out);
         }
     for (const OddRecord& odd : part.odd)
         (Line("odd") << odd.input << std::uint64_t{odd.line} << std::uint64_t{odd.column}
                      << oddName(odd.kind) << CleanField(odd.quote))
-            .to(out);
+            .To(out);
     for (const std::string& file : part.moleculeFiles)
-        (Line("molecule-file") << file).to(out);
+        (Line("molecule-file") << file).To(out);
     for (const auto& [key, value] : part.about)
-        (Line("about") << CleanField(key) << CleanField(value)).to(out);
+        (Line("about") << CleanField(key) << CleanField(value)).To(out);
     for (const auto& [symbol, name] : part.names)
-        (Line("name") << symbol << CleanField(name)).to(out);
+        (Line("name") << symbol << CleanField(name)).To(out);
     if (!part.program.empty())
-        (Line("program") << CleanField(part.program)).to(out);
+        (Line("program") << CleanField(part.program)).To(out);
     std::size_t start = 0;
     while (start < part.skipped.size()) {
         const std::size_t end = part.skipped.find('\n', start);
-        (Line("skipped") << part.skipped.substr(start, end - start)).to(out);
+        (Line("skipped") << part.skipped.substr(start, end - start)).To(out);
         start = end == std::string::npos ? part.skipped.size() : end + 1;
     }
     out += "end\n";
@@ -267,11 +267,11 @@ std::string RangesText(const RangesPart& part) {
 
 std::string SumsText(const SumsPart& part) {
     std::string out = header(PartialKind::Sums);
-    (Line("ranges") << part.ranges).to(out);
+    (Line("ranges") << part.ranges).To(out);
     putShard(out, part.shard);
     for (std::size_t d = 0; d < part.sums.size(); ++d) {
         const DatasetSums::Totals& t = part.sums[d];
-        (Line("rows") << std::uint64_t{d} << t.rows).to(out);
+        (Line("rows") << std::uint64_t{d} << t.rows).To(out);
         putRow(out, "sum", d, t.sum);
         putRow(out, "squares", d, t.squares);
         putRow(out, "present", d, t.present);
@@ -280,14 +280,14 @@ std::string SumsText(const SumsPart& part) {
         putRow(out, "both", d, t.both);
         putRow(out, "counts", d, part.counts[d]);
         const DatasetSample& sample = part.samples[d];
-        (Line("sample") << std::uint64_t{d} << sample.seen).to(out);
+        (Line("sample") << std::uint64_t{d} << sample.seen).To(out);
         const std::size_t q = t.sum.size();
         for (std::size_t m = 0; m < sample.rows.size(); ++m) {
             Line line("molecule");
             line << std::uint64_t{d} << sample.rows[m];
             for (std::size_t k = 0; k < q; ++k)
                 line << sample.values[m * q + k];
-            line.to(out);
+            line.To(out);
         }
     }
     out += "end\n";
@@ -344,7 +344,7 @@ RangesPart ParseRangesPart(std::string_view text, const std::string& path, std::
             part.moleculeColumn = in.Text(1);
         } else if (key == "symbols") {
             if (!part.datasets.empty() || !part.symbols.empty())
-                throw in.fault("the columns come once, before the datasets");
+                throw in.Fault("the columns come once, before the datasets");
             for (std::size_t i = 1; i < in.Size(); ++i)
                 part.symbols.push_back(in.Text(i));
         } else if (key == "dataset") {
@@ -357,7 +357,7 @@ RangesPart ParseRangesPart(std::string_view text, const std::string& path, std::
             const std::size_t d = in.Index(1, part.tallies.size());
             const std::size_t c = in.Index(2, part.symbols.size());
             if (in.Size() != 10)
-                throw in.fault("a tally has 7 values");
+                throw in.Fault("a tally has 7 values");
             TallyRecord& t = part.tallies[d][c];
             t.missing = in.Get<std::uint64_t>(3);
             t.infinite = in.Get<std::uint64_t>(4);
@@ -369,7 +369,7 @@ RangesPart ParseRangesPart(std::string_view text, const std::string& path, std::
         } else if (key == "odd") {
             const std::string& kindText = in.Text(4);
             if (kindText != "text" && kindText != "infinite")
-                throw in.fault("an odd cell is text or infinite, not \"" + kindText + "\"");
+                throw in.Fault("an odd cell is text or infinite, not \"" + kindText + "\"");
             part.odd.push_back(
                 {in.Text(1), in.Get<std::size_t>(2), in.Index(3, part.symbols.size()),
                  kindText == "text" ? CellKind::Text : CellKind::Infinite, in.Text(5)});
@@ -385,7 +385,7 @@ RangesPart ParseRangesPart(std::string_view text, const std::string& path, std::
             for (std::size_t i = 1; i < in.Size(); ++i)
                 part.skipped += in.Text(i) + (i + 1 < in.Size() ? "\t" : "\n");
         } else {
-            throw in.fault("unknown record \"" + key + "\"");
+            throw in.Fault("unknown record \"" + key + "\"");
         }
     }
     return part;
@@ -407,7 +407,7 @@ SumsPart ParseSumsPart(std::string_view text, const std::string& path) {
             part.ranges = in.Text(1);
         } else if (key == "rows") {
             if (in.Get<std::uint64_t>(1) != part.sums.size())
-                throw in.fault("datasets out of order");
+                throw in.Fault("datasets out of order");
             part.sums.emplace_back();
             part.sums.back().rows = in.Get<std::uint64_t>(2);
             part.counts.emplace_back();
@@ -434,7 +434,7 @@ SumsPart ParseSumsPart(std::string_view text, const std::string& path) {
             const std::vector<float> values = in.Row<float>(3, q);
             sample.values.insert(sample.values.end(), values.begin(), values.end());
         } else {
-            throw in.fault("unknown record \"" + key + "\"");
+            throw in.Fault("unknown record \"" + key + "\"");
         }
     }
     if (shards.size() != 1)

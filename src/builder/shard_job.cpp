@@ -26,7 +26,7 @@ namespace {
 std::string shardName(const std::vector<std::string>& tables) {
     std::string name;
     for (const std::string& table : tables)
-        name += (name.empty() ? "" : " + ") + fileNameOf(table);
+        name += (name.empty() ? "" : " + ") + FileNameOf(table);
     return name;
 }
 
@@ -110,7 +110,7 @@ std::string skippedLines(const BuildOptions& options) {
     for (const auto& [name, text] : options.extraFiles) {
         if (name != kSkippedMoleculesFile)
             continue;
-        const std::string prefix = fileNameOf(options.moleculeFiles.front()) + ", ";
+        const std::string prefix = FileNameOf(options.moleculeFiles.front()) + ", ";
         std::size_t start = text.find('\n'); // past the header
         while (start != std::string::npos && start + 1 < text.size()) {
             const std::size_t end = text.find('\n', start + 1);
@@ -125,11 +125,11 @@ std::string skippedLines(const BuildOptions& options) {
 
 void WriteShardRanges(const BuildOptions& options, const Progress& progress, const Meter& meter) {
     const std::vector<std::string> names =
-        options.datasetColumn.empty() ? datasetNames(options) : std::vector<std::string>{};
+        options.datasetColumn.empty() ? DatasetNames(options) : std::vector<std::string>{};
     const std::unique_ptr<RowSource> source = openShardRows(options, names, progress);
     FirstPass pass = TallyRows(*source, meter);
-    decideDecimalMarks(*source, pass, progress, meter);
-    tellRead(*source, pass, options, progress);
+    DecideDecimalMarks(*source, pass, progress, meter);
+    TellRead(*source, pass, options, progress);
     source->CheckFilled(pass.rows);
 
     RangesPart part;
@@ -144,7 +144,7 @@ void WriteShardRanges(const BuildOptions& options, const Progress& progress, con
     for (const std::size_t rows : pass.rows)
         shard.rows += rows;
     for (std::size_t i = 0; i < options.tables.size(); ++i)
-        shard.inputs.push_back({fileNameOf(options.tables[i]), names.empty() ? "" : names[i],
+        shard.inputs.push_back({FileNameOf(options.tables[i]), names.empty() ? "" : names[i],
                                 source->DecimalComma(i)});
     part.moleculeColumn = source->MoleculeColumn();
     part.symbols = source->Symbols();
@@ -161,7 +161,7 @@ void WriteShardRanges(const BuildOptions& options, const Progress& progress, con
         part.odd.push_back(
             {source->InputName(input), cell.line, cell.column, cell.kind, cell.quote});
     for (const std::string& file : options.moleculeFiles)
-        part.moleculeFiles.push_back(fileNameOf(file));
+        part.moleculeFiles.push_back(FileNameOf(file));
     part.about = options.about;
     part.names = options.fullNames;
     part.program = options.sourceProgram;

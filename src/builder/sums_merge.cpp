@@ -160,8 +160,8 @@ void MergeShardSums(const std::vector<std::string>& parts, const BuildOptions& g
     checked.tables.push_back(given.rangesFile);
     checked.datasetColumn.clear();
     std::vector<std::string> named;
-    const std::map<std::string, std::string> names = checkOptionsAndReadNames(checked, named);
-    warnUnknownNames(options.namesFile, named, ranges.symbols, progress);
+    const std::map<std::string, std::string> names = CheckOptionsAndReadNames(checked, named);
+    WarnUnknownNames(options.namesFile, named, ranges.symbols, progress);
 
     std::vector<std::string> from;
     const std::vector<SumsPart> sums =
@@ -171,7 +171,7 @@ void MergeShardSums(const std::vector<std::string>& parts, const BuildOptions& g
     std::vector<ColumnReport> report;
     BuildResult result;
     const std::vector<std::size_t> kept = ScreenRanges(ranges, pass, options, report, result);
-    tellScreening(result, progress);
+    TellScreening(result, progress);
     SecondPass second = StartSecondPass(pass, kept, options.bins);
     const std::size_t K = ranges.datasets.size();
     addSums(second, sums, from, kept.size(), options, given.rangesFile);

@@ -57,13 +57,13 @@ public:
     TableReader(const TableReader&) = delete;
     TableReader& operator=(const TableReader&) = delete;
 
-    const std::string& fileName() const { return fileName_; }
-    const TableFormat& format() const { return rules_.format; }
-    const std::string& moleculeColumn() const { return moleculeColumn_; }
-    const std::vector<std::string>& symbols() const { return symbols_; }
-    std::size_t headerLine() const { return headerLine_; }
+    const std::string& FileName() const { return fileName_; }
+    const TableFormat& Format() const { return rules_.format; }
+    const std::string& MoleculeColumn() const { return moleculeColumn_; }
+    const std::vector<std::string>& Symbols() const { return symbols_; }
+    std::size_t HeaderLine() const { return headerLine_; }
     // The first data rows' molecule fields, for a look at the table's shape.
-    const std::vector<std::string>& firstMolecules() const { return firstMolecules_; }
+    const std::vector<std::string>& FirstMolecules() const { return firstMolecules_; }
 
     // Parses the next rows into chunk (on several threads); false when the table has no more.
     // Throws TessalyError naming line and column for a row whose fields do not match the

@@ -12,12 +12,12 @@ namespace {
 
 // A header of numbers over a first column of names looks like a table written the other way.
 bool looksTransposed(const TableReader& reader) {
-    const CellRules rules{reader.format(), {}};
+    const CellRules rules{reader.Format(), {}};
     const auto isNumber = [&](const std::string& text) {
         return KindOf(ReadCell(text, rules)) == CellKind::Number;
     };
-    const auto& symbols = reader.symbols();
-    const auto& names = reader.firstMolecules();
+    const auto& symbols = reader.Symbols();
+    const auto& names = reader.FirstMolecules();
     const auto numbers = std::count_if(symbols.begin(), symbols.end(), isNumber);
     const auto named = std::count_if(names.begin(), names.end(), [&](const std::string& name) {
         return !name.empty() && !isNumber(name);
@@ -27,19 +27,19 @@ bool looksTransposed(const TableReader& reader) {
 }
 
 std::string headerPlace(const TableReader& reader) {
-    return reader.fileName() + ", line " + std::to_string(reader.headerLine());
+    return reader.FileName() + ", line " + std::to_string(reader.HeaderLine());
 }
 
 // Where the first symbol that differs from those of the first table is; empty when none.
 std::string differingColumn(const TableReader& first, const TableReader& other) {
-    const auto& a = first.symbols();
-    const auto& b = other.symbols();
+    const auto& a = first.Symbols();
+    const auto& b = other.Symbols();
     for (std::size_t c = 0; c < std::max(a.size(), b.size()); ++c) {
         const std::string mine = c < b.size() ? "\"" + b[c] + "\"" : "nothing";
         const std::string theirs = c < a.size() ? "\"" + a[c] + "\"" : "nothing";
         if (mine != theirs)
             return headerPlace(other) + ": column " + std::to_string(c + 2) + " is " + mine +
-                   " where " + first.fileName() + " has " + theirs +
+                   " where " + first.FileName() + " has " + theirs +
                    "; tables built together need the same columns in the same order";
     }
     return {};
@@ -112,9 +112,9 @@ void TableRows::ReadHeaders(const Progress& progress) {
     std::unique_ptr<TableReader> first;
     for (std::size_t input = 0; input < paths_.size(); ++input) {
         auto reader = std::make_unique<TableReader>(paths_[input], options_);
-        headerLine_.push_back(reader->headerLine());
-        delimiter_[input] = reader->format().delimiter;
-        decimalComma_[input] = reader->format().decimalComma;
+        headerLine_.push_back(reader->HeaderLine());
+        delimiter_[input] = reader->Format().delimiter;
+        decimalComma_[input] = reader->Format().decimalComma;
         if (progress && looksTransposed(*reader))
             progress(ProgressKind::Warning,
                      paths_[input] +
@@ -127,8 +127,8 @@ void TableRows::ReadHeaders(const Progress& progress) {
             first = std::move(reader);
         }
     }
-    symbols_ = first->symbols();
-    moleculeColumn_ = first->moleculeColumn();
+    symbols_ = first->Symbols();
+    moleculeColumn_ = first->MoleculeColumn();
     if (rule_.kind == DatasetRule::Kind::Column) {
         const auto at = std::find(symbols_.begin(), symbols_.end(), rule_.column);
         if (at == symbols_.end())

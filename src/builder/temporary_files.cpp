@@ -25,7 +25,7 @@ struct Slot {
 };
 Slot gSlots[kSlots];
 
-extern "C" void removeAndEnd(int signal) {
+extern "C" void RemoveAndEnd(int signal) {
     for (Slot& slot : gSlots)
         if (slot.state.load() == kReady)
             ::unlink(slot.path);
@@ -75,7 +75,7 @@ void TemporaryFile::Keep() {
 void RemoveTemporariesOnSignals() {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         struct sigaction action {};
-        action.sa_handler = removeAndEnd;
+        action.sa_handler = RemoveAndEnd;
         sigemptyset(&action.sa_mask);
         ::sigaction(signal, &action, nullptr);
     }

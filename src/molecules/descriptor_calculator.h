@@ -27,10 +27,10 @@ public:
     DescriptorCalculator(const DescriptorCalculator&) = delete;
     DescriptorCalculator& operator=(const DescriptorCalculator&) = delete;
 
-    const std::vector<std::string>& symbols() const { return symbols_; }
-    const std::vector<std::string>& fullNames() const { return fullNames_; }
+    const std::vector<std::string>& Symbols() const { return symbols_; }
+    const std::vector<std::string>& FullNames() const { return fullNames_; }
 
-    // Writes symbols().size() values; a value RDKit fails to compute, or gives as infinite or
+    // Writes Symbols().size() values; a value RDKit fails to compute, or gives as infinite or
     // NaN, is NaN. Returns how many those are. The molecule is sanitized, as RDKit's readers give
     // it: the work its descriptor families share relies on that. A calculator is used by one
     // thread at a time.

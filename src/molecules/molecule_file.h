@@ -24,7 +24,7 @@ public:
     MoleculeFile(const MoleculeFile&) = delete;
     MoleculeFile& operator=(const MoleculeFile&) = delete;
 
-    MoleculeFormat format() const { return format_; }
+    MoleculeFormat Format() const { return format_; }
 
     // As MoleculeRecordReader::Next. Throws TessalyError naming the line when the file cannot
     // be read on (a damaged gzip stream).

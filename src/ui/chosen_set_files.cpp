@@ -31,7 +31,7 @@ void ChosenSetFiles::Save(float markAt, float minEntropy) const {
     const DataFolder* loaded = model_.Folder();
     if (!loaded)
         return;
-    const std::optional<QString> file = prompts().ChooseSaveFile(
+    const std::optional<QString> file = CurrentPrompts().ChooseSaveFile(
         window_, QStringLiteral("Save chosen set"), ToDisplay(ChosenSetFileName(*loaded)),
         QStringLiteral("Symbols, one per line (*.txt);;Table with reasons (*.tsv)"));
     if (!file)
@@ -51,7 +51,7 @@ void ChosenSetFiles::Save(float markAt, float minEntropy) const {
         CommentHeader(origin) +
         (table ? ChosenSetTable(*loaded, model_.Set()) : ChosenSetLines(*loaded, model_.Set()));
     if (!Files().WriteReplacing(QFile::encodeName(*file).toStdString(), text))
-        prompts().ShowError(window_, QStringLiteral("Cannot write the set to ") + *file +
+        CurrentPrompts().ShowError(window_, QStringLiteral("Cannot write the set to ") + *file +
                                          QStringLiteral(" (") + ToDisplay(WriteFailureReason()) +
                                          QStringLiteral(")"));
 }
@@ -61,26 +61,26 @@ void ChosenSetFiles::Open() {
     if (!loaded)
         return;
     const std::optional<QString> file =
-        prompts().ChooseOpenFile(window_, QStringLiteral("Open chosen set"),
+        CurrentPrompts().ChooseOpenFile(window_, QStringLiteral("Open chosen set"),
                                  QStringLiteral("Chosen sets (*.txt *.tsv);;All files (*)"));
     if (!file)
         return;
     // A regular file of bounded size only: a FIFO or a device would wait or never end.
     FileText text;
     if (!Files().ReadText(QFile::encodeName(*file).toStdString(), text, kLargestSetFile)) {
-        prompts().ShowError(window_, QStringLiteral("Cannot read ") + *file);
+        CurrentPrompts().ShowError(window_, QStringLiteral("Cannot read ") + *file);
         return;
     }
     ChosenSet opened;
     try {
         opened = ReadChosenSet(*loaded, text.View(), FromDisplay(*file));
     } catch (const TessalyError& failure) {
-        prompts().ShowError(window_, ToDisplay(failure.what()));
+        CurrentPrompts().ShowError(window_, ToDisplay(failure.what()));
         return;
     }
     const std::size_t members = model_.Set().members.size();
     if (members > 0 &&
-        !prompts().AskYesNo(window_, QStringLiteral("The set opened replaces the ") +
+        !CurrentPrompts().AskYesNo(window_, QStringLiteral("The set opened replaces the ") +
                                          QString::number(members) +
                                          QStringLiteral(" members of the chosen set. Go on?")))
         return;
@@ -98,7 +98,7 @@ std::optional<QString> ChosenSetFiles::ExportColumns() const {
         CheckSourceTablesPresent(sources);
         std::string suggested = ChosenSetFileName(*loaded);
         suggested.replace(suggested.size() - 4, 4, "-columns.csv");
-        const std::optional<QString> file = prompts().ChooseSaveFile(
+        const std::optional<QString> file = CurrentPrompts().ChooseSaveFile(
             window_, QStringLiteral("Export columns"), ToDisplay(suggested),
             QStringLiteral("Comma-separated values (*.csv);;Tab-separated values (*.tsv)"));
         if (!file)
@@ -113,7 +113,7 @@ std::optional<QString> ChosenSetFiles::ExportColumns() const {
             .arg(columns == 1 ? QString() : QStringLiteral("s"))
             .arg(*file);
     } catch (const TessalyError& failure) {
-        prompts().ShowError(window_, ToDisplay(failure.what()));
+        CurrentPrompts().ShowError(window_, ToDisplay(failure.what()));
         return std::nullopt;
     }
 }

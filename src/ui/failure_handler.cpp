@@ -9,7 +9,7 @@
 namespace tessaly {
 
 void ReportFailure(const std::exception& failure) {
-    if (!prompts().AskGoOnAfterFailure(ToDisplay(failure.what())))
+    if (!CurrentPrompts().AskGoOnAfterFailure(ToDisplay(failure.what())))
         std::exit(EXIT_FAILURE);
 }
 

@@ -77,7 +77,7 @@ constexpr int kGroupClientTop = 16;
 } // namespace
 
 std::optional<QString> FolderDialog::Execute(QWidget* parent) const {
-    return prompts().ChooseFolder(parent, title);
+    return CurrentPrompts().ChooseFolder(parent, title);
 }
 
 MainWindow::MainWindow(Settings& settings, QWidget* parent) : QWidget(parent), settings_(settings) {
@@ -364,7 +364,7 @@ void MainWindow::UseDataFolder(const std::string& folder) {
 }
 
 void MainWindow::ShowAbout() {
-    prompts().ShowAbout(this, QString::fromLatin1(kAboutTitle),
+    CurrentPrompts().ShowAbout(this, QString::fromLatin1(kAboutTitle),
                         ToDisplay(AboutProgramText(qVersion())));
 }
 
@@ -405,7 +405,7 @@ void MainWindow::RestoreLinkColour(QLabel* link, const QColor& colour) {
 }
 
 bool MainWindow::AskYesNo(const std::string& text) {
-    return prompts().AskYesNo(this, ToDisplay(text));
+    return CurrentPrompts().AskYesNo(this, ToDisplay(text));
 }
 
 std::optional<std::string> MainWindow::ChooseFolder() {
@@ -415,11 +415,11 @@ std::optional<std::string> MainWindow::ChooseFolder() {
 }
 
 void MainWindow::ShowError(const std::string& text) {
-    prompts().ShowError(this, ToDisplay(text));
+    CurrentPrompts().ShowError(this, ToDisplay(text));
 }
 
 void MainWindow::ShowWarning(const std::string& text) {
-    prompts().ShowWarning(this, ToDisplay(text));
+    CurrentPrompts().ShowWarning(this, ToDisplay(text));
 }
 
 void MainWindow::SetBusy(bool busy) {

@@ -13,14 +13,14 @@ namespace tessaly {
 
 void ExportDrawing(QWidget* parent, const QString& caption, const QString& suggestedName,
                    QSize size, const Drawing& draw, const QString& title) {
-    const std::optional<QString> file = prompts().ChooseSaveFile(
+    const std::optional<QString> file = CurrentPrompts().ChooseSaveFile(
         parent, caption, suggestedName, QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"));
     if (!file)
         return;
     const std::string path = QFile::encodeName(*file).toStdString();
     if (PictureFormatOf(path) == PictureFormat::Png) {
         const std::optional<QSize> asked =
-            prompts().AskPictureSize(parent, QStringLiteral("Size of the PNG image"), size);
+            CurrentPrompts().AskPictureSize(parent, QStringLiteral("Size of the PNG image"), size);
         if (!asked)
             return;
         size = *asked;
@@ -28,7 +28,7 @@ void ExportDrawing(QWidget* parent, const QString& caption, const QString& sugge
     try {
         WritePicture(path, size, draw, title);
     } catch (const TessalyError& e) {
-        prompts().ShowError(parent, ToDisplay(e.what()));
+        CurrentPrompts().ShowError(parent, ToDisplay(e.what()));
     }
 }
 

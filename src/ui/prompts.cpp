@@ -160,7 +160,7 @@ QString FilterExtension(const QString& filter) {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-Prompts& prompts() {
+Prompts& CurrentPrompts() {
     return *gPrompts;
 }
 

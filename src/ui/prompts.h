@@ -47,7 +47,7 @@ public:
 QString FilterExtension(const QString& filter);
 
 // The prompts in use: real dialogs unless a test installed its own.
-Prompts& prompts();
+Prompts& CurrentPrompts();
 // Installs p (not owned); nullptr brings back the real dialogs.
 void SetPrompts(Prompts* p);
 

@@ -72,7 +72,7 @@ void ResultListActions::Copy(bool asText, bool allRows) {
 }
 
 void ResultListActions::Save() {
-    const std::optional<QString> file = prompts().ChooseSaveFile(
+    const std::optional<QString> file = CurrentPrompts().ChooseSaveFile(
         box_->window(), tr("Save list"), ToDisplay(ListFileName(*data_, list_)),
         tr("Tab-separated values (*.tsv);;All files (*)"));
     if (!file)
@@ -89,7 +89,7 @@ void ResultListActions::Save() {
     origin.thresholds = FromDisplay(box_->countLabel->text());
     origin.written = FromDisplay(QDateTime::currentDateTime().toString(Qt::ISODate));
     if (!Files().WriteReplacing(path, CommentHeader(origin) + ListTsv(*data_, list_, {})))
-        prompts().ShowError(box_->window(), ToDisplay("Unable to create file \"" + path + "\" (" +
+        CurrentPrompts().ShowError(box_->window(), ToDisplay("Unable to create file \"" + path + "\" (" +
                                                       WriteFailureReason() + ")"));
 }
 

@@ -36,9 +36,9 @@ double reference(const DescriptorTable& table, const std::vector<std::size_t>& r
                  std::size_t j) {
     std::vector<long double> x, y;
     for (const std::size_t r : rows)
-        if (!std::isnan(table.at(r, i)) && !std::isnan(table.at(r, j))) {
-            x.push_back(table.at(r, i));
-            y.push_back(table.at(r, j));
+        if (!std::isnan(table.At(r, i)) && !std::isnan(table.At(r, j))) {
+            x.push_back(table.At(r, i));
+            y.push_back(table.At(r, j));
         }
     if (x.size() < 3)
         return kNaN;
@@ -64,9 +64,9 @@ void expectShape(const CorrelationSummary& s) {
     for (const auto* m : {&s.minimum, &s.mean, &s.maximum}) {
         ASSERT_EQ(m->size(), s.size * s.size);
         for (std::size_t i = 0; i < s.size; ++i) {
-            EXPECT_EQ(s.at(*m, i, i), 1.0);
+            EXPECT_EQ(s.At(*m, i, i), 1.0);
             for (std::size_t j = 0; j < s.size; ++j)
-                EXPECT_EQ(s.at(*m, i, j), s.at(*m, j, i)) << i << "," << j;
+                EXPECT_EQ(s.At(*m, i, j), s.At(*m, j, i)) << i << "," << j;
         }
     }
     for (std::size_t k = 0; k < s.size * s.size; ++k) {
@@ -95,16 +95,16 @@ TEST(Correlation, PairwiseCompleteMinimumMeanMaximum) {
     expectShape(s);
     // D0, D1: dataset 0 has D1 = 2 D0 (r = 1); dataset 1 centred: (-3,-1,1,3).(-3,-1,3,1) = 16
     // over sqrt(20 * 20), r = 0.8.
-    EXPECT_NEAR(s.at(s.minimum, 0, 1), 0.8, 1e-12);
-    EXPECT_NEAR(s.at(s.mean, 0, 1), 0.9, 1e-12);
-    EXPECT_NEAR(s.at(s.maximum, 0, 1), 1.0, 1e-12);
+    EXPECT_NEAR(s.At(s.minimum, 0, 1), 0.8, 1e-12);
+    EXPECT_NEAR(s.At(s.mean, 0, 1), 0.9, 1e-12);
+    EXPECT_NEAR(s.At(s.maximum, 0, 1), 1.0, 1e-12);
     // D0, D2 in dataset 0 over rows 0, 4, 6 only: (1,5,7) with (1,3,5): r = 36 / sqrt(1344).
     const double r0 = 36.0 / std::sqrt(1344.0);
     const double r1 = reference(table, datasets[1], 0, 2);
     EXPECT_NEAR(r1, 0.0359210604053550, 1e-15);
-    EXPECT_NEAR(s.at(s.maximum, 0, 2), r0, 1e-12);
-    EXPECT_NEAR(s.at(s.minimum, 0, 2), r1, 1e-12);
-    EXPECT_NEAR(s.at(s.mean, 0, 2), (r0 + r1) / 2, 1e-12);
+    EXPECT_NEAR(s.At(s.maximum, 0, 2), r0, 1e-12);
+    EXPECT_NEAR(s.At(s.minimum, 0, 2), r1, 1e-12);
+    EXPECT_NEAR(s.At(s.mean, 0, 2), (r0 + r1) / 2, 1e-12);
 }
 
 TEST(Correlation, UndefinedPairsAreLeftOutAndZeroWhenNeverDefined) {
@@ -127,19 +127,19 @@ TEST(Correlation, UndefinedPairsAreLeftOutAndZeroWhenNeverDefined) {
     const double only = reference(table, datasets[1], 0, 1);
     ASSERT_TRUE(std::isnan(reference(table, datasets[0], 0, 1)));
     ASSERT_FALSE(std::isnan(only));
-    EXPECT_NEAR(s.at(s.minimum, 0, 1), only, 1e-12);
-    EXPECT_NEAR(s.at(s.mean, 0, 1), only, 1e-12);
-    EXPECT_NEAR(s.at(s.maximum, 0, 1), only, 1e-12);
-    EXPECT_EQ(s.at(s.minimum, 2, 3), 0.0);
-    EXPECT_EQ(s.at(s.mean, 2, 3), 0.0);
-    EXPECT_EQ(s.at(s.maximum, 2, 3), 0.0);
+    EXPECT_NEAR(s.At(s.minimum, 0, 1), only, 1e-12);
+    EXPECT_NEAR(s.At(s.mean, 0, 1), only, 1e-12);
+    EXPECT_NEAR(s.At(s.maximum, 0, 1), only, 1e-12);
+    EXPECT_EQ(s.At(s.minimum, 2, 3), 0.0);
+    EXPECT_EQ(s.At(s.mean, 2, 3), 0.0);
+    EXPECT_EQ(s.At(s.maximum, 2, 3), 0.0);
 }
 
 TEST(Correlation, NoSpreadOverTheSharedRowsIsUndefined) {
     // D1 varies in the dataset, but is constant on the rows where D0 is present.
     const DescriptorTable table = makeTable(2, {1, 4, 2, 4, 3, 4, kNaN, 9});
     const CorrelationSummary s = CorrelateDatasets(table, {{0, 1, 2, 3}}, {0, 1});
-    EXPECT_EQ(s.at(s.mean, 0, 1), 0.0);
+    EXPECT_EQ(s.At(s.mean, 0, 1), 0.0);
 }
 
 TEST(Correlation, MatchesTwoPassReferenceOnWideRangesAndManyBlocks) {
@@ -184,9 +184,9 @@ TEST(Correlation, MatchesTwoPassReferenceOnWideRangesAndManyBlocks) {
                 high = std::max(high, r);
                 sum += r;
             }
-            worst = std::max({worst, std::fabs(s.at(s.minimum, i, j) - low),
-                              std::fabs(s.at(s.maximum, i, j) - high),
-                              std::fabs(s.at(s.mean, i, j) - sum / 3)});
+            worst = std::max({worst, std::fabs(s.At(s.minimum, i, j) - low),
+                              std::fabs(s.At(s.maximum, i, j) - high),
+                              std::fabs(s.At(s.mean, i, j) - sum / 3)});
         }
     EXPECT_LT(worst, 1e-9);
 }
@@ -210,7 +210,7 @@ TEST(Correlation, AValueFarBeyondTheSampledOnesDoesNotOverflow) {
     const CorrelationSummary s = CorrelateDatasets(table, {all}, {0, 1});
     const double expected = reference(table, all, 0, 1);
     ASSERT_TRUE(std::isfinite(expected));
-    EXPECT_NEAR(s.at(s.mean, 0, 1), expected, 1e-12);
+    EXPECT_NEAR(s.At(s.mean, 0, 1), expected, 1e-12);
 }
 
 TEST(Correlation, InPlaceAndGatheredDatasetsAgree) {
@@ -244,13 +244,13 @@ TEST(Correlation, InPlaceAndGatheredDatasetsAgree) {
                 high = std::max(high, r);
                 sum += r;
             }
-            EXPECT_NEAR(a.at(a.minimum, i, j), low, 1e-12);
-            EXPECT_NEAR(a.at(a.mean, i, j), sum / 3, 1e-12);
-            EXPECT_NEAR(a.at(a.maximum, i, j), high, 1e-12);
-            EXPECT_NEAR(b.at(b.mean, i, j), a.at(a.mean, i, j), 1e-12);
+            EXPECT_NEAR(a.At(a.minimum, i, j), low, 1e-12);
+            EXPECT_NEAR(a.At(a.mean, i, j), sum / 3, 1e-12);
+            EXPECT_NEAR(a.At(a.maximum, i, j), high, 1e-12);
+            EXPECT_NEAR(b.At(b.mean, i, j), a.At(a.mean, i, j), 1e-12);
             const double r0 = reference(table, even[0], chosen[i], chosen[j]);
             const double r2 = reference(table, even[2], chosen[i], chosen[j]);
-            EXPECT_NEAR(c.at(c.mean, i, j), (2 * r0 + r2) / 3, 1e-12);
+            EXPECT_NEAR(c.At(c.mean, i, j), (2 * r0 + r2) / 3, 1e-12);
         }
 }
 
@@ -325,9 +325,9 @@ TEST(Correlation, ProportionalColumnsAtTheEndsOfTheDoubleRange) {
             split[r % 2].push_back(r);
         const CorrelationSummary s = CorrelateDatasets(table, split, {0, 1, 2});
         for (const auto* m : {&s.minimum, &s.mean, &s.maximum}) {
-            EXPECT_EQ(tessaly::FormatValue(s.at(*m, 0, 1)), "1.0000")
+            EXPECT_EQ(tessaly::FormatValue(s.At(*m, 0, 1)), "1.0000")
                 << c.scale0 << " " << c.scale1;
-            EXPECT_EQ(tessaly::FormatValue(s.at(*m, 0, 2)), "-1.0000")
+            EXPECT_EQ(tessaly::FormatValue(s.At(*m, 0, 2)), "-1.0000")
                 << c.scale0 << " " << c.scale2;
         }
     }
@@ -377,7 +377,7 @@ TEST(Correlation, RandomTablesOfAnyMagnitudeMatchTheReference) {
                     }
                 }
                 const double expected = defined > 0 ? sum / static_cast<double>(defined) : 0.0;
-                const double error = std::fabs(s.at(s.mean, i, j) - expected);
+                const double error = std::fabs(s.At(s.mean, i, j) - expected);
                 EXPECT_LT(error, 1e-9) << "round " << round << " pair " << i << "," << j;
                 worst = std::max(worst, error);
             }

@@ -31,14 +31,14 @@ TEST(DescriptorTable, SeparatorComesFromTheHeader) {
     // A comma inside a tab-separated file is no separator, and the other way round.
     const DescriptorTable tabs = ParseDescriptorTable("id\tA,1\tB\nm1\t1\t2\n", "t.tsv");
     ASSERT_EQ(tabs.symbols, (std::vector<std::string>{"A,1", "B"}));
-    EXPECT_EQ(tabs.at(0, 0), 1.0);
+    EXPECT_EQ(tabs.At(0, 0), 1.0);
 
     const DescriptorTable commas =
         ParseDescriptorTable("\"id\", \"A\" ,B\r\nm1, 1 ,2\r\n", "t.csv");
     ASSERT_EQ(commas.moleculeColumn, "id");
     ASSERT_EQ(commas.symbols, (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(commas.at(0, 0), 1.0);
-    EXPECT_EQ(commas.at(0, 1), 2.0);
+    EXPECT_EQ(commas.At(0, 0), 1.0);
+    EXPECT_EQ(commas.At(0, 1), 2.0);
 }
 
 TEST(DescriptorTable, NumbersMissingValuesAndLineEnds) {
@@ -53,35 +53,35 @@ TEST(DescriptorTable, NumbersMissingValuesAndLineEnds) {
     const DescriptorTable table = ParseDescriptorTable(text, "t.csv");
     ASSERT_EQ(table.rows, 4u);
     EXPECT_EQ(table.lastLine, 6u);
-    EXPECT_DOUBLE_EQ(table.at(0, 0), 1e-3);
-    EXPECT_DOUBLE_EQ(table.at(0, 1), 0.5);
-    EXPECT_DOUBLE_EQ(table.at(0, 2), 5.0);
+    EXPECT_DOUBLE_EQ(table.At(0, 0), 1e-3);
+    EXPECT_DOUBLE_EQ(table.At(0, 1), 0.5);
+    EXPECT_DOUBLE_EQ(table.At(0, 2), 5.0);
     for (std::size_t r = 1; r <= 2; ++r)
         for (std::size_t c = 0; c < 3; ++c)
-            EXPECT_TRUE(std::isnan(table.at(r, c))) << r << "," << c;
-    EXPECT_DOUBLE_EQ(table.at(3, 0), -0.9);
-    EXPECT_DOUBLE_EQ(table.at(3, 1), 100.0);
-    EXPECT_DOUBLE_EQ(table.at(3, 2), 7.0);
+            EXPECT_TRUE(std::isnan(table.At(r, c))) << r << "," << c;
+    EXPECT_DOUBLE_EQ(table.At(3, 0), -0.9);
+    EXPECT_DOUBLE_EQ(table.At(3, 1), 100.0);
+    EXPECT_DOUBLE_EQ(table.At(3, 2), 7.0);
 }
 
 TEST(DescriptorTable, OneSeparatorAtTheEndOfALineAddsNoField) {
     const DescriptorTable table = ParseDescriptorTable("id\tA\tB\t\nm1\t1\t2\t\n", "t.tsv");
     ASSERT_EQ(table.symbols, (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(table.at(0, 1), 2.0);
+    EXPECT_EQ(table.At(0, 1), 2.0);
 }
 
 TEST(DescriptorTable, CarriageReturnsAloneEndLines) {
     const DescriptorTable table = ParseDescriptorTable("id\tA\tB\rm1\t1\t2\rm2\t3\t4", "t.tsv");
     ASSERT_EQ(table.rows, 2u);
-    EXPECT_EQ(table.at(1, 1), 4.0);
+    EXPECT_EQ(table.At(1, 1), 4.0);
 }
 
 TEST(DescriptorTable, ExtremeMagnitudes) {
     const DescriptorTable table =
         ParseDescriptorTable("id,Ipc,tiny\nm,1.5e35,1e-400\nn,-1.7976931348623157e308,0\n", "t");
-    EXPECT_EQ(table.at(0, 0), 1.5e35);
-    EXPECT_EQ(table.at(0, 1), 0.0); // too small for a double: zero
-    EXPECT_EQ(table.at(1, 0), -1.7976931348623157e308);
+    EXPECT_EQ(table.At(0, 0), 1.5e35);
+    EXPECT_EQ(table.At(0, 1), 0.0); // too small for a double: zero
+    EXPECT_EQ(table.At(1, 0), -1.7976931348623157e308);
 }
 
 TEST(DescriptorTable, ValuesAreTheCorrectlyRoundedDoubles) {
@@ -118,7 +118,7 @@ TEST(DescriptorTable, ValuesAreTheCorrectlyRoundedDoubles) {
     const DescriptorTable table = ParseDescriptorTable(text, "t.csv");
     ASSERT_EQ(table.rows, fields.size());
     for (std::size_t r = 0; r < fields.size(); ++r)
-        ASSERT_EQ(table.at(r, 0), std::strtod(fields[r].c_str(), nullptr)) << fields[r];
+        ASSERT_EQ(table.At(r, 0), std::strtod(fields[r].c_str(), nullptr)) << fields[r];
 }
 
 TEST(DescriptorTable, BadInputNamesFileLineAndColumn) {

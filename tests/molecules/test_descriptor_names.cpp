@@ -39,20 +39,20 @@ std::map<std::string, double> valuesOf(const std::string& smiles) {
         ADD_FAILURE() << "RDKit cannot read " << smiles;
         return {};
     }
-    std::vector<double> values(calculator().symbols().size());
+    std::vector<double> values(calculator().Symbols().size());
     calculator().Compute(*molecule, values.data());
     std::map<std::string, double> bySymbol;
     for (std::size_t i = 0; i < values.size(); ++i)
-        bySymbol[calculator().symbols()[i]] = values[i];
+        bySymbol[calculator().Symbols()[i]] = values[i];
     return bySymbol;
 }
 
 std::string symbolNamed(const std::string& fullName) {
-    const std::vector<std::string>& names = calculator().fullNames();
+    const std::vector<std::string>& names = calculator().FullNames();
     const auto found = std::find(names.begin(), names.end(), fullName);
     if (found == names.end())
         return {};
-    return calculator().symbols()[static_cast<std::size_t>(found - names.begin())];
+    return calculator().Symbols()[static_cast<std::size_t>(found - names.begin())];
 }
 
 struct Probe {
@@ -130,9 +130,9 @@ TEST(DescriptorNames, MolecularQuantumNumbersCountWhatTheirNamesSay) {
     };
     std::vector<Probe> named;
     for (const Count& count : counts)
-        for (std::size_t i = 0; i < calculator().symbols().size(); ++i) {
-            const std::string& symbol = calculator().symbols()[i];
-            const std::string& fullName = calculator().fullNames()[i];
+        for (std::size_t i = 0; i < calculator().Symbols().size(); ++i) {
+            const std::string& symbol = calculator().Symbols()[i];
+            const std::string& fullName = calculator().FullNames()[i];
             const std::string tail = ": " + count.what;
             if (symbol.rfind("MQN", 0) == 0 && fullName.size() > tail.size() &&
                 fullName.compare(fullName.size() - tail.size(), tail.size(), tail) == 0) {
@@ -406,12 +406,12 @@ TEST(DescriptorNames, SymbolsAndFullNamesAreThoseOfTheBundledFolder) {
         bundled[symbol] = fullName;
     }
     std::size_t shared = 0;
-    for (std::size_t i = 0; i < calculator().symbols().size(); ++i) {
-        const auto found = bundled.find(calculator().symbols()[i]);
+    for (std::size_t i = 0; i < calculator().Symbols().size(); ++i) {
+        const auto found = bundled.find(calculator().Symbols()[i]);
         if (found == bundled.end())
             continue;
         ++shared;
-        EXPECT_EQ(calculator().fullNames()[i], found->second) << found->first;
+        EXPECT_EQ(calculator().FullNames()[i], found->second) << found->first;
     }
     // The Python list's symbols: MolWt, TPSA, MolLogP, Chi2v and the fragment counts.
     EXPECT_GE(shared, 380u);

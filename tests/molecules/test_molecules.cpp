@@ -89,9 +89,9 @@ TEST_F(Molecules, SmilesFileGivesEveryDescriptorAndReportsTheSkippedLine) {
     ASSERT_EQ(status, 0) << err_;
     const Table table = readTable(path("table.tsv"));
     const DescriptorCalculator calculator(ParseFragmentTable(read(FragmentTablePath())));
-    ASSERT_EQ(table.symbols.size(), 1 + calculator.symbols().size());
+    ASSERT_EQ(table.symbols.size(), 1 + calculator.Symbols().size());
     // The registry, BCUT2D, the VSA families, 42 MQNs, 192 autocorrelations, 85 fragments.
-    EXPECT_EQ(calculator.symbols().size(), 410u);
+    EXPECT_EQ(calculator.Symbols().size(), 410u);
     for (const char* symbol :
          {"ExactMolWt", "MolWt", "RingCount", "Phi", "BCUT2D_MRLOW", "SlogP_VSA12", "SMR_VSA10",
           "PEOE_VSA14", "MQN1", "MQN42", "AUTOCORR2D_192", "fr_C_O", "fr_HOCCN"})

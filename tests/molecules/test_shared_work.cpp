@@ -141,14 +141,14 @@ const char* const kTricky[] = {
 
 void expectRdkitsOwn(const DescriptorCalculator& calculator,
                      const std::vector<FragmentPattern>& fragments, const RDKit::ROMol& molecule) {
-    std::vector<double> values(calculator.symbols().size());
+    std::vector<double> values(calculator.Symbols().size());
     calculator.Compute(molecule, values.data());
     const std::vector<double> want = alone(molecule, fragments);
     ASSERT_EQ(want.size(), values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (std::isnan(values[i]) && std::isnan(want[i]))
             continue;
-        EXPECT_EQ(values[i], want[i]) << calculator.symbols()[i];
+        EXPECT_EQ(values[i], want[i]) << calculator.Symbols()[i];
     }
 }
 

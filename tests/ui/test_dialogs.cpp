@@ -74,7 +74,7 @@ private slots:
     void errorBoxShowsTheTextWithOk() {
         Shown shown;
         whenTheBoxIsUp(shown, [](QMessageBox* box) { press(box, Qt::Key_Return); });
-        prompts().ShowError(nullptr, kPath);
+        CurrentPrompts().ShowError(nullptr, kPath);
         QCOMPARE(shown.icon, QMessageBox::Critical);
         QCOMPARE(shown.text, kPath);
         QCOMPARE(shown.format, Qt::PlainText);
@@ -85,7 +85,7 @@ private slots:
         const QString question("Data folder is missing. Do you want to select it manually?");
         Shown shown;
         whenTheBoxIsUp(shown, [](QMessageBox* box) { press(box, Qt::Key_Return); });
-        QVERIFY(prompts().AskYesNo(nullptr, question));
+        QVERIFY(CurrentPrompts().AskYesNo(nullptr, question));
         QCOMPARE(shown.icon, QMessageBox::Warning);
         QCOMPARE(shown.text, question);
         QCOMPARE(shown.buttons.size(), 2);
@@ -96,11 +96,11 @@ private slots:
             name = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
             press(box, Qt::Key_Escape);
         });
-        QVERIFY(!prompts().AskYesNo(nullptr, question));
+        QVERIFY(!CurrentPrompts().AskYesNo(nullptr, question));
         QCOMPARE(name, QApplication::applicationName() + " question");
 
         whenTheBoxIsUp(shown, [](QMessageBox* box) { press(box, Qt::Key_Return); });
-        QVERIFY(prompts().AskYesNo(nullptr, kPath));
+        QVERIFY(CurrentPrompts().AskYesNo(nullptr, kPath));
         QCOMPARE(shown.text, kPath);
         QCOMPARE(shown.format, Qt::PlainText);
     }
@@ -108,13 +108,13 @@ private slots:
     void failureBoxLetsTheUserGoOnOrEnd() {
         Shown shown;
         whenTheBoxIsUp(shown, [](QMessageBox* box) { press(box, Qt::Key_Escape); });
-        QVERIFY(prompts().AskGoOnAfterFailure(kField));
+        QVERIFY(CurrentPrompts().AskGoOnAfterFailure(kField));
         QCOMPARE(shown.text, kField);
         QCOMPARE(shown.format, Qt::PlainText);
         QCOMPARE(shown.buttons.size(), 2);
 
         whenTheBoxIsUp(shown, [](QMessageBox* box) { clickButton(box, "End the program"); });
-        QVERIFY(!prompts().AskGoOnAfterFailure(kField));
+        QVERIFY(!CurrentPrompts().AskGoOnAfterFailure(kField));
     }
 
     // The save chooser offers the proposed name, adds the chosen filter's extension to a name
@@ -150,12 +150,12 @@ private slots:
             QTest::keyClick(name, Qt::Key_Return);
         });
         const std::optional<QString> saved =
-            prompts().ChooseSaveFile(nullptr, "Save", "nci-chosen-set.txt", filter);
+            CurrentPrompts().ChooseSaveFile(nullptr, "Save", "nci-chosen-set.txt", filter);
         QCOMPARE(offered, QString("nci-chosen-set.txt"));
         QCOMPARE(saved.value_or(QString()), folder + "/my set.tsv");
 
         whenTheChooserIsUp([](QFileDialog* dialog) { dialog->reject(); });
-        QCOMPARE(prompts().ChooseOpenFile(nullptr, "Open", filter), std::nullopt);
+        QCOMPARE(CurrentPrompts().ChooseOpenFile(nullptr, "Open", filter), std::nullopt);
         QCOMPARE(startedIn, folder);
     }
 
