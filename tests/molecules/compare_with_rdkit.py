@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """tessaly-build --molecules beside RDKit's own Python module, molecule by molecule.
 
-Usage: compare_with_rdkit.py TESSALY_BUILD FIXTURE_DIR
+Usage: compare_with_rdkit.py TESSALY_BUILD FIXTURE_DIR [MOLECULE_FILE...]
 
-Builds from the fixture's SMILES and SD files with --write-table, computes every descriptor
+Builds from the fixture's SMILES and SD files (and any other files given) with --write-table, computes every descriptor
 again through RDKit's Python module (by the function of Descriptors.descList where that list has
-the descriptor, else by the registry, the MQNs and the 2D autocorrelations) and compares the
+the descriptor, its Python-only ones included, else by the registry, the MQNs and the 2D autocorrelations) and compares the
 columns, the molecules kept and every value. Exits 77 (skipped) where the interpreter has no RDKit.
 """
 
@@ -41,6 +41,21 @@ REGISTRY_SYMBOLS = {
 REGISTRY_SYMBOLS.update({"chi%d%s" % (n, k): "Chi%d%s" % (n, k) for n in range(5) for k in "vn"})
 
 
+# The descriptors RDKit computes in Python only, in the table's order (that of the Python list).
+PYTHON_ONLY = [
+    "MaxEStateIndex", "MinEStateIndex", "MaxAbsEStateIndex", "MinAbsEStateIndex", "qed",
+    "NumValenceElectrons", "NumRadicalElectrons", "MaxPartialCharge", "MinPartialCharge",
+    "MaxAbsPartialCharge", "MinAbsPartialCharge", "FpDensityMorgan1", "FpDensityMorgan2",
+    "FpDensityMorgan3", "BalabanJ", "BertzCT", "Chi0", "Chi1", "Ipc",
+]
+
+# Ported from RDKit's Python code with its arithmetic in the same order: equal to that relative
+# precision. Ipc's polynomial coefficients pass 2^53 in large molecules, where RDKit's matrix
+# products (numpy's) round them in another order: compared to 1e-6 up to 40 atoms only.
+PORTED_TOLERANCE = 1e-9
+IPC_MAX_ATOMS = 40
+
+
 def expected_columns():
     """(symbols, function of the molecule giving their values) per group, in the table's order.
 
@@ -62,9 +77,12 @@ def expected_columns():
     for name in ["NumAromaticCarbocycles", "NumSaturatedCarbocycles", "NumAliphaticCarbocycles",
                  "HeavyAtomMolWt"]:
         add(name, None)
+    for name in PYTHON_ONLY:
+        add(name, None)
     bcut = ["MWHI", "MWLOW", "CHGHI", "CHGLO", "LOGPHI", "LOGPLOW", "MRHI", "MRLOW"]
     for family, count in [("BCUT2D_", bcut), ("SlogP_VSA", range(1, 13)),
-                          ("SMR_VSA", range(1, 11)), ("PEOE_VSA", range(1, 15))]:
+                          ("SMR_VSA", range(1, 11)), ("PEOE_VSA", range(1, 15)),
+                          ("EState_VSA", range(1, 12)), ("VSA_EState", range(1, 11))]:
         for part in count:
             add(family + str(part), None)
     groups.append((["MQN%d" % (i + 1) for i in range(42)], lambda m: list(rdMolDescriptors.MQNs_(m))))
@@ -148,11 +166,17 @@ def compare(tool, molecule_file, molecules, groups, work):
     if [row[0] for row in rows] != names:
         problems.append("molecules differ: %s beside %s" % ([row[0] for row in rows], names))
         return problems
+    ported = set(PYTHON_ONLY) | {s for s in symbols if "EState" in s}
     for row, (name, mol) in zip(rows, molecules):
         for symbol, field, want in zip(symbols, row[1:], values_of(groups, mol)):
             got = float(field) if field else math.nan
+            tolerance = 1e-12
+            if symbol in ported:
+                tolerance = PORTED_TOLERANCE
+            if symbol == "Ipc" and mol.GetNumAtoms() > IPC_MAX_ATOMS:
+                continue
             same = (math.isnan(got) and math.isnan(want)) or math.isclose(
-                got, want, rel_tol=1e-12, abs_tol=1e-12)
+                got, want, rel_tol=tolerance, abs_tol=1e-12)
             if not same:
                 problems.append("%s %s: %r, RDKit's Python gives %r" % (name, symbol, field, want))
     print("%s: %d molecules x %d descriptors compared" % (os.path.basename(molecule_file), len(rows), len(symbols)))
@@ -163,8 +187,10 @@ def main():
     tool, fixtures = sys.argv[1], sys.argv[2]
     groups = expected_columns()
     problems = []
-    for name, reader in [("mols.smi", smiles_molecules), ("mols.sdf", sd_molecules)]:
-        path = os.path.join(fixtures, name)
+    names = ["mols.smi", "mols.sdf", "python_list.smi"]
+    paths = [os.path.join(fixtures, name) for name in names] + sys.argv[3:]
+    for path in paths:
+        reader = sd_molecules if path.endswith((".sdf", ".sd")) else smiles_molecules
         with tempfile.TemporaryDirectory() as work:
             problems += compare(tool, path, list(reader(path)), groups, work)
     for problem in problems[:30]:
