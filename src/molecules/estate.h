@@ -18,8 +18,10 @@ extern const std::vector<double> kEStateEdges;
 extern const std::vector<double> kVsaEStateEdges;
 
 // The E-state index of each atom (Hall, Mohney and Kier 1991): its intrinsic state
-// ((2/N)^2 dv + 1) / degree, plus the differences to every other atom's over the squared
-// path length (atoms + 1) between them. Uses RDKit's cached distance matrix.
+// ((2/N)^2 dv + 1) / degree (N the principal quantum number, dv the valence electrons minus the
+// hydrogens; 0 for an atom without bonds), plus the differences to every other atom's over the
+// squared count of atoms on the shortest path between them (none to other fragments). Uses
+// RDKit's cached distance matrix.
 std::vector<double> EStateIndices(const RDKit::ROMol& molecule);
 
 // EState_VSA (11 bins) and VSA_EState (10 bins) from the indices and the atoms' Labute areas.

@@ -86,24 +86,33 @@ double BertzCT(const RDKit::ROMol& molecule) {
         return orders.at({std::min(a, b), std::max(a, b)});
     };
     // Symmetry classes, numbered from 1 in the order they are first met: atoms whose sorted
-    // distances (up to 100 of them) read alike to four decimals.
-    const double* distances = RDKit::MolOps::getDistanceMat(molecule, true, false, true, "Balaban");
-    std::vector<std::vector<std::string>> keys;
+    // distances (up to 100 of them) read alike to four decimals. Each distinct distance is
+    // written once and stands in the keys by the number of its text.
+    const double* distances =
+        RDKit::MolOps::getDistanceMat(molecule, true, false, false, "Balaban");
+    std::map<double, unsigned> valueText;
+    std::map<std::string, unsigned> texts;
+    std::map<std::vector<unsigned>, unsigned> keys;
     std::vector<unsigned> classes(atoms);
     for (unsigned i = 0; i < atoms; ++i) {
         std::vector<double> row(distances + i * atoms, distances + (i + 1) * atoms);
         std::sort(row.begin(), row.end());
         row.resize(std::min<std::size_t>(row.size(), 100));
-        std::vector<std::string> key;
+        std::vector<unsigned> key;
+        key.reserve(row.size());
         for (const double d : row) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%.4f", d);
-            key.emplace_back(text);
+            auto known = valueText.find(d);
+            if (known == valueText.end()) {
+                char text[64];
+                std::snprintf(text, sizeof text, "%.4f", d);
+                const auto number =
+                    texts.emplace(text, static_cast<unsigned>(texts.size())).first->second;
+                known = valueText.emplace(d, number).first;
+            }
+            key.push_back(known->second);
         }
-        const auto found = std::find(keys.begin(), keys.end(), key);
-        classes[i] = static_cast<unsigned>(found - keys.begin()) + 1;
-        if (found == keys.end())
-            keys.push_back(std::move(key));
+        classes[i] =
+            keys.emplace(std::move(key), static_cast<unsigned>(keys.size()) + 1).first->second;
     }
     // Counts kept in the order their keys first appear, as the entropies sum them in that order.
     std::vector<double> elementCounts;

@@ -32,7 +32,7 @@ const char* const kAcceptors[] = {"[oH0;X2]",
                                   "[NH0;X1;v3]",
                                   "[$([N;+0;X3;v3]);!$(N[C,S]=O)]"};
 
-// Groups unwanted in a drug (Brenk et al. and the QED paper's list), each counted once.
+// The structural alerts of RDKit's QED: each that matches counts once, whatever its matches.
 const char* const kAlerts[] = {
     "*1[O,S,N]*1",
     "[S,C](=[O,S])[F,Br,Cl,I]",

@@ -3,10 +3,12 @@
 
 Usage: compare_with_rdkit.py TESSALY_BUILD FIXTURE_DIR [MOLECULE_FILE...]
 
-Builds from the fixture's SMILES and SD files (and any other files given) with --write-table, computes every descriptor
-again through RDKit's Python module (by the function of Descriptors.descList where that list has
-the descriptor, its Python-only ones included, else by the registry, the MQNs and the 2D autocorrelations) and compares the
-columns, the molecules kept and every value. Exits 77 (skipped) where the interpreter has no RDKit.
+Builds from the fixture's SMILES and SD files (and any other files given, such as rdkit-data's
+molecule sets) with --write-table, computes every descriptor again through RDKit's Python module
+(by the function of Descriptors.descList where that list has the descriptor, its Python-only ones
+included, else by the registry, the MQNs and the 2D autocorrelations) and compares the columns,
+the molecules kept and every value (Ipc where its polynomial's coefficients are exact). Exits 77
+(skipped) where the interpreter has no RDKit.
 """
 
 import math
@@ -49,11 +51,14 @@ PYTHON_ONLY = [
     "FpDensityMorgan3", "BalabanJ", "BertzCT", "Chi0", "Chi1", "Ipc",
 ]
 
-# Ported from RDKit's Python code with its arithmetic in the same order: equal to that relative
-# precision. Ipc's polynomial coefficients pass 2^53 in large molecules, where RDKit's matrix
-# products (numpy's) round them in another order: compared to 1e-6 up to 40 atoms only.
-PORTED_TOLERANCE = 1e-9
-IPC_MAX_ATOMS = 40
+# Ipc's characteristic polynomial is computed in doubles: past 2^53 its coefficients are rounded,
+# by RDKit's matrix products (numpy's) in another order than tessaly-build's, and a value of a
+# large molecule may differ widely. Compared only where the coefficients stay exact.
+def ipc_is_exact(mol):
+    from rdkit.Chem import Graphs
+
+    matrix = Chem.GetDistanceMatrix(mol, 0) == 1
+    return max(abs(Graphs.CharacteristicPolynomial(mol, matrix))) < 2.0**53
 
 
 def expected_columns():
@@ -166,17 +171,13 @@ def compare(tool, molecule_file, molecules, groups, work):
     if [row[0] for row in rows] != names:
         problems.append("molecules differ: %s beside %s" % ([row[0] for row in rows], names))
         return problems
-    ported = set(PYTHON_ONLY) | {s for s in symbols if "EState" in s}
     for row, (name, mol) in zip(rows, molecules):
         for symbol, field, want in zip(symbols, row[1:], values_of(groups, mol)):
             got = float(field) if field else math.nan
-            tolerance = 1e-12
-            if symbol in ported:
-                tolerance = PORTED_TOLERANCE
-            if symbol == "Ipc" and mol.GetNumAtoms() > IPC_MAX_ATOMS:
+            if symbol == "Ipc" and not ipc_is_exact(mol):
                 continue
             same = (math.isnan(got) and math.isnan(want)) or math.isclose(
-                got, want, rel_tol=tolerance, abs_tol=1e-12)
+                got, want, rel_tol=1e-12, abs_tol=1e-12)
             if not same:
                 problems.append("%s %s: %r, RDKit's Python gives %r" % (name, symbol, field, want))
     print("%s: %d molecules x %d descriptors compared" % (os.path.basename(molecule_file), len(rows), len(symbols)))
