@@ -9,6 +9,8 @@
 #include "molecules/qed.h"
 #include "molecules/shared_work.h"
 
+#include <RDGeneral/RDConfig.h>
+
 #include <GraphMol/Descriptors/AUTOCORR2D.h>
 #include <GraphMol/Descriptors/ConnectivityDescriptors.h>
 #include <GraphMol/Descriptors/Lipinski.h>
@@ -153,7 +155,14 @@ std::size_t DescriptorCalculator::Compute(const RDKit::ROMol& molecule, double* 
         out[2] = std::abs(*highestAbs);
         out[3] = std::abs(*lowestAbs);
     });
-    group(1, [&](double* out) { *out = p.qed.Qed(molecule); });
+    group(1, [&](double* out) {
+#ifdef RDK_USE_STRICT_ROTOR_DEFINITION
+        // RDKit's default definition of rotatable bonds, the registry's, is then the strict one.
+        *out = p.qed.Qed(molecule, work.RotatableBonds());
+#else
+        *out = p.qed.Qed(molecule);
+#endif
+    });
     group(1, [&](double* out) {
         const RDKit::PeriodicTable* table = RDKit::PeriodicTable::getTable();
         int electrons = 0;

@@ -217,7 +217,8 @@ QedCalculator::QedCalculator() : aliphaticRings_(smarts("[$([A;R][!a])]")) {
 
 QedCalculator::~QedCalculator() = default;
 
-double QedCalculator::Qed(const RDKit::ROMol& molecule) const {
+double QedCalculator::Qed(const RDKit::ROMol& molecule,
+                          std::optional<unsigned> rotatableBonds) const {
     namespace D = RDKit::Descriptors;
     // The properties are those of the molecule without hydrogen atoms; one without any is its
     // own copy, with the values RDKit already cached on it.
@@ -255,7 +256,8 @@ double QedCalculator::Qed(const RDKit::ROMol& molecule) const {
         acceptors,
         static_cast<double>(D::calcNumHBD(mol)),
         D::calcTPSA(mol),
-        static_cast<double>(D::calcNumRotatableBonds(mol, D::Strict)),
+        static_cast<double>(rotatableBonds && !copy ? *rotatableBonds
+                                                    : D::calcNumRotatableBonds(mol, D::Strict)),
         static_cast<double>(rings.size()),
         alerts,
     };

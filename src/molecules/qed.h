@@ -7,6 +7,7 @@
 #include "molecules/element_filter.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace RDKit {
@@ -22,8 +23,10 @@ public:
     QedCalculator(const QedCalculator&) = delete;
     QedCalculator& operator=(const QedCalculator&) = delete;
 
-    // The molecule is sanitized. May throw what RDKit throws.
-    double Qed(const RDKit::ROMol& molecule) const;
+    // The molecule is sanitized. rotatableBonds, where given, is the molecule's count of
+    // rotatable bonds by RDKit's strict definition, already known. May throw what RDKit throws.
+    double Qed(const RDKit::ROMol& molecule,
+               std::optional<unsigned> rotatableBonds = std::nullopt) const;
 
 private:
     struct Pattern {
