@@ -1,8 +1,8 @@
 # RDKit, which computes the descriptors of tessaly-build --molecules. Debian's librdkit-dev has no
 # CMake package file: its headers and libraries are found by name. Its headers need Boost's
 # (libboost-dev) and gzipped molecule files need zlib.
-set(tessaly_rdkit_parts Descriptors PartialCharges Subgraphs FileParsers SmilesParse SubstructMatch
-    GraphMol RDGeneral)
+set(tessaly_rdkit_parts Descriptors PartialCharges Subgraphs Fingerprints ChemTransforms FileParsers
+    SmilesParse SubstructMatch GraphMol RDGeneral)
 find_path(RDKIT_INCLUDE_DIR GraphMol/ROMol.h PATH_SUFFIXES rdkit)
 find_path(RDKIT_BOOST_INCLUDE_DIR boost/config.hpp)
 find_package(ZLIB QUIET)

@@ -4,7 +4,12 @@
 #include "data/errors.h"
 #include "molecules/descriptor_names.h"
 #include "molecules/element_filter.h"
+#include "molecules/graph_descriptors.h"
+#include "molecules/morgan_density.h"
+#include "molecules/qed.h"
 #include "molecules/shared_work.h"
+
+#include <RDGeneral/RDConfig.h>
 
 #include <GraphMol/Descriptors/AUTOCORR2D.h>
 #include <GraphMol/Descriptors/ConnectivityDescriptors.h>
@@ -13,9 +18,12 @@
 #include <GraphMol/Descriptors/MolDescriptors.h>
 #include <GraphMol/Descriptors/MolSurf.h>
 #include <GraphMol/Descriptors/Property.h>
+#include <GraphMol/PeriodicTable.h>
 #include <GraphMol/SmilesParse/SmilesParse.h>
 #include <GraphMol/Substruct/SubstructMatch.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -55,7 +63,9 @@ RegistryValue registryValue(const std::string& name) {
 
 struct DescriptorCalculator::Patterns {
     std::vector<RegistryValue> registry;
-    std::size_t bcuts = 0, slogpBins = 0, smrBins = 0, peoeBins = 0, mqns = 0, autocorrelations = 0;
+    std::size_t bcuts = 0, slogpBins = 0, smrBins = 0, peoeBins = 0, eStateBins = 0,
+                vsaEStateBins = 0, mqns = 0, autocorrelations = 0;
+    QedCalculator qed;
     std::vector<std::unique_ptr<RDKit::ROMol>> fragments;
     std::vector<ElementFilter> fragmentFilters;
 };
@@ -77,10 +87,13 @@ DescriptorCalculator::DescriptorCalculator(const std::vector<FragmentPattern>& f
         add(RegistryDescriptorName(name));
     }
     addAll(RingAndWeightNames());
+    addAll(PythonListNames());
     patterns_->bcuts = addAll(Bcut2dNames());
     patterns_->slogpBins = addAll(VsaNames(VsaFamily::SlogP));
     patterns_->smrBins = addAll(VsaNames(VsaFamily::Smr));
     patterns_->peoeBins = addAll(VsaNames(VsaFamily::Peoe));
+    patterns_->eStateBins = addAll(VsaNames(VsaFamily::EState));
+    patterns_->vsaEStateBins = addAll(VsaNames(VsaFamily::VsaEState));
     patterns_->mqns = addAll(MqnNames());
     patterns_->autocorrelations = addAll(Autocorrelation2dNames());
     for (const FragmentPattern& fragment : fragments) {
@@ -126,16 +139,71 @@ std::size_t DescriptorCalculator::Compute(const RDKit::ROMol& molecule, double* 
     group(1, [&](double* out) { *out = D::calcNumSaturatedCarbocycles(molecule); });
     group(1, [&](double* out) { *out = D::calcNumAliphaticCarbocycles(molecule); });
     group(1, [&](double* out) { *out = D::calcAMW(molecule, true); });
+    const Patterns& p = *patterns_;
+    // The descriptors of RDKit's Python list: one E-state computation for the extremes and both
+    // E-state VSA families, one Gasteiger computation for the charges, BCUT2D and PEOE_VSA.
+    group(4, [&](double* out) {
+        const std::vector<double>& indices = work.EStateIndices();
+        if (indices.empty())
+            throw std::invalid_argument("no atoms");
+        const auto [lowest, highest] = std::minmax_element(indices.begin(), indices.end());
+        const auto absolute = [](double a, double b) { return std::abs(a) < std::abs(b); };
+        const auto [lowestAbs, highestAbs] =
+            std::minmax_element(indices.begin(), indices.end(), absolute);
+        out[0] = *highest;
+        out[1] = *lowest;
+        out[2] = std::abs(*highestAbs);
+        out[3] = std::abs(*lowestAbs);
+    });
+    group(1, [&](double* out) {
+#ifdef RDK_USE_STRICT_ROTOR_DEFINITION
+        // RDKit's default definition of rotatable bonds, the registry's, is then the strict one.
+        *out = p.qed.Qed(molecule, work.RotatableBonds());
+#else
+        *out = p.qed.Qed(molecule);
+#endif
+    });
+    group(1, [&](double* out) {
+        const RDKit::PeriodicTable* table = RDKit::PeriodicTable::getTable();
+        int electrons = 0;
+        for (const RDKit::Atom* atom : molecule.atoms())
+            electrons += table->getNouterElecs(static_cast<unsigned>(atom->getAtomicNum())) -
+                         atom->getFormalCharge() + static_cast<int>(atom->getTotalNumHs());
+        *out = electrons;
+    });
+    group(1, [&](double* out) {
+        unsigned electrons = 0;
+        for (const RDKit::Atom* atom : molecule.atoms())
+            electrons += atom->getNumRadicalElectrons();
+        *out = electrons;
+    });
+    group(4, [&](double* out) {
+        const auto [lowest, highest] = work.PartialChargeRange();
+        out[0] = highest;
+        out[1] = lowest;
+        out[2] = std::abs(lowest) < std::abs(highest) ? std::abs(highest) : std::abs(lowest);
+        out[3] = std::abs(highest) < std::abs(lowest) ? std::abs(highest) : std::abs(lowest);
+    });
+    group(3, [&](double* out) {
+        const std::array<double, 3> densities = MorganDensities(molecule);
+        std::copy(densities.begin(), densities.end(), out);
+    });
+    group(1, [&](double* out) { *out = BalabanJ(molecule); });
+    group(1, [&](double* out) { *out = BertzCT(molecule); });
+    group(1, [&](double* out) { *out = Chi0(molecule); });
+    group(1, [&](double* out) { *out = Chi1(molecule); });
+    group(1, [&](double* out) { *out = Ipc(molecule); });
     const auto copied = [](const auto& list, std::size_t count, double* out) {
         if (list.size() != count)
             throw std::length_error("unexpected number of values");
         std::copy(list.begin(), list.end(), out);
     };
-    const Patterns& p = *patterns_;
     group(p.bcuts, [&](double* out) { copied(work.Bcut2d(), p.bcuts, out); });
     group(p.slogpBins, [&](double* out) { copied(D::calcSlogP_VSA(molecule), p.slogpBins, out); });
     group(p.smrBins, [&](double* out) { copied(D::calcSMR_VSA(molecule), p.smrBins, out); });
     group(p.peoeBins, [&](double* out) { copied(work.PeoeVsa(), p.peoeBins, out); });
+    group(p.eStateBins, [&](double* out) { copied(work.EStateVsa(), p.eStateBins, out); });
+    group(p.vsaEStateBins, [&](double* out) { copied(work.VsaEState(), p.vsaEStateBins, out); });
     group(p.mqns, [&](double* out) { copied(work.Mqns(), p.mqns, out); });
     group(p.autocorrelations, [&](double* out) {
         std::vector<double> autocorrelations;

@@ -1,6 +1,7 @@
 #pragma once
 
-// Every 2D descriptor RDKit's C++ library offers, for one molecule at a time.
+// Every 2D descriptor RDKit's C++ library offers and every one of its Python descriptor list,
+// for one molecule at a time.
 
 #include "molecules/fragment_table.h"
 
@@ -18,10 +19,11 @@ namespace tessaly {
 class DescriptorCalculator {
 public:
     // In this order: RDKit's registry of named descriptors (Descriptors::Properties), the
-    // carbocycle counts and the heavy-atom weight, BCUT2D, the SlogP, SMR and PEOE VSA
-    // families, the 42 MQN counts, the 192 2D autocorrelations, then one count per fragment
-    // pattern; symbols and full names as descriptor_names.h gives them. Throws TessalyError
-    // naming the symbol for a SMARTS RDKit cannot read.
+    // carbocycle counts and the heavy-atom weight, the descriptors RDKit's Python list computes
+    // in Python (E-state, qed, BalabanJ, BertzCT, Ipc and others), BCUT2D, the SlogP, SMR, PEOE,
+    // EState and VSA_EState VSA families, the 42 MQN counts, the 192 2D autocorrelations, then
+    // one count per fragment pattern; symbols and full names as descriptor_names.h gives them.
+    // Throws TessalyError naming the symbol for a SMARTS RDKit cannot read.
     explicit DescriptorCalculator(const std::vector<FragmentPattern>& fragments);
     ~DescriptorCalculator();
     DescriptorCalculator(const DescriptorCalculator&) = delete;

@@ -2,6 +2,8 @@
 // descriptors it shares with this file the same way.
 #include "molecules/descriptor_names.h"
 
+#include "molecules/estate.h"
+
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -214,6 +216,35 @@ std::vector<DescriptorName> RingAndWeightNames() {
             {"HeavyAtomMolWt", "Average molecular weight ignoring hydrogens"}};
 }
 
+std::vector<DescriptorName> PythonListNames() {
+    std::vector<DescriptorName> names = {
+        {"MaxEStateIndex", "Maximum E-state index of the atoms"},
+        {"MinEStateIndex", "Minimum E-state index of the atoms"},
+        {"MaxAbsEStateIndex", "Maximum absolute E-state index of the atoms"},
+        {"MinAbsEStateIndex", "Minimum absolute E-state index of the atoms"},
+        {"qed", "Quantitative estimate of drug-likeness (QED)"},
+        {"NumValenceElectrons", "Number of valence electrons"},
+        {"NumRadicalElectrons", "Number of radical electrons"},
+        {"MaxPartialCharge", "Maximum Gasteiger partial charge"},
+        {"MinPartialCharge", "Minimum Gasteiger partial charge"},
+        {"MaxAbsPartialCharge", "Maximum absolute Gasteiger partial charge"},
+        // RDKit takes the smaller of |lowest| and |highest|, not the smallest |charge| of any atom.
+        {"MinAbsPartialCharge", "Smaller of the absolute values of the lowest and the highest "
+                                "Gasteiger partial charge"}};
+    for (int radius = 1; radius <= 3; ++radius)
+        names.push_back({"FpDensityMorgan" + std::to_string(radius),
+                         "Morgan fingerprint density, radius " + std::to_string(radius) +
+                             " (bits set per heavy atom)"});
+    names.insert(names.end(),
+                 {{"BalabanJ", "Balaban's J index"},
+                  {"BertzCT", "Bertz complexity index"},
+                  {"Chi0", "Connectivity index of order 0"},
+                  {"Chi1", "Connectivity index of order 1"},
+                  {"Ipc", "Information content of the coefficients of the characteristic "
+                          "polynomial"}});
+    return names;
+}
+
 std::vector<DescriptorName> Bcut2dNames() {
     return {{"BCUT2D_MWHI", "BCUT, highest eigenvalue, atomic mass weighted"},
             {"BCUT2D_MWLOW", "BCUT, lowest eigenvalue, atomic mass weighted"},
@@ -226,17 +257,23 @@ std::vector<DescriptorName> Bcut2dNames() {
 }
 
 std::vector<DescriptorName> VsaNames(VsaFamily family) {
-    const auto [prefix, edges, contribution] =
+    const std::string area = "Van der Waals surface area of atoms with ";
+    const auto [prefix, edges, text] =
         family == VsaFamily::SlogP
-            ? std::make_tuple("SlogP_VSA", &kSlogPEdges, "Crippen logP contribution")
+            ? std::make_tuple("SlogP_VSA", &kSlogPEdges, area + "Crippen logP contribution")
         : family == VsaFamily::Smr
-            ? std::make_tuple("SMR_VSA", &kSmrEdges, "Crippen molar refractivity contribution")
-            : std::make_tuple("PEOE_VSA", &kPeoeEdges, "Gasteiger (PEOE) partial charge");
+            ? std::make_tuple("SMR_VSA", &kSmrEdges,
+                              area + "Crippen molar refractivity contribution")
+        : family == VsaFamily::Peoe
+            ? std::make_tuple("PEOE_VSA", &kPeoeEdges, area + "Gasteiger (PEOE) partial charge")
+        : family == VsaFamily::EState
+            ? std::make_tuple("EState_VSA", &kEStateEdges, area + "E-state index")
+            : std::make_tuple("VSA_EState", &kVsaEStateEdges,
+                              std::string("Sum of the E-state indices of atoms with van der "
+                                          "Waals surface area contribution"));
     std::vector<DescriptorName> names;
     for (std::size_t k = 0; k <= edges->size(); ++k)
-        names.push_back({prefix + std::to_string(k + 1),
-                         std::string("Van der Waals surface area of atoms with ") + contribution +
-                             " " + binText(*edges, k)});
+        names.push_back({prefix + std::to_string(k + 1), text + " " + binText(*edges, k)});
     return names;
 }
 

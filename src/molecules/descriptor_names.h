@@ -26,11 +26,17 @@ DescriptorName RegistryDescriptorName(const std::string& registryName);
 // order.
 std::vector<DescriptorName> RingAndWeightNames();
 
+// The descriptors RDKit's Python list computes in Python (the E-state extremes, qed, electron
+// counts, partial charge range, Morgan densities, BalabanJ, BertzCT, Chi0, Chi1, Ipc), in this
+// order, which is the list's.
+std::vector<DescriptorName> PythonListNames();
+
 // Descriptors::BCUT2D, in the order of its values.
 std::vector<DescriptorName> Bcut2dNames();
 
-// The van der Waals surface area families of MolSurf, one name per bin.
-enum class VsaFamily { SlogP, Smr, Peoe };
+// The van der Waals surface area families of MolSurf and the E-state ones (areas binned by
+// E-state index, E-state indices binned by area), one name per bin.
+enum class VsaFamily { SlogP, Smr, Peoe, EState, VsaEState };
 std::vector<DescriptorName> VsaNames(VsaFamily family);
 
 // Descriptors::calcMQNs, in the order of its values.

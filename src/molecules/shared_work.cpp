@@ -2,6 +2,7 @@
 #include "molecules/shared_work.h"
 
 #include "molecules/element_filter.h"
+#include "molecules/estate.h"
 
 // BCUT2D is declared only where RDKit was built with Eigen, which RDConfig.h says.
 #include <RDGeneral/RDConfig.h>
@@ -227,9 +228,7 @@ std::vector<double> SharedWork::Bcut2d() {
 std::vector<double> SharedWork::PeoeVsa() {
     static const std::vector<double> edges = {-.3, -.25, -.20, -.15, -.10, -.05, 0,
                                               .05, .10,  .15,  .20,  .25,  .30};
-    std::vector<double> areas(molecule_.getNumAtoms());
-    double hydrogenArea = 0.0;
-    D::getLabuteAtomContribs(molecule_, areas, hydrogenArea, true, false);
+    const std::vector<double>& areas = labuteAreas();
     const std::vector<double>& atomCharges = charges().values;
     std::vector<double> bins(edges.size() + 1, 0.0);
     for (std::size_t i = 0; i < areas.size(); ++i)
@@ -433,6 +432,39 @@ std::vector<unsigned> SharedWork::Mqns() {
     for (const std::vector<int>& ring : rings.atomRings())
         ++counts[ring.size() < 10 ? ring.size() + 29 : 39];
     return counts;
+}
+
+const std::vector<double>& SharedWork::labuteAreas() {
+    if (!labuteAreas_) {
+        std::vector<double> areas(molecule_.getNumAtoms());
+        double hydrogenArea = 0.0;
+        D::getLabuteAtomContribs(molecule_, areas, hydrogenArea, true, false);
+        labuteAreas_ = std::move(areas);
+    }
+    return *labuteAreas_;
+}
+
+std::pair<double, double> SharedWork::PartialChargeRange() {
+    double lowest = 500, highest = -500;
+    for (const double charge : charges().values) {
+        lowest = lowest < charge ? lowest : charge;
+        highest = highest > charge ? highest : charge;
+    }
+    return {lowest, highest};
+}
+
+const std::vector<double>& SharedWork::EStateIndices() {
+    if (!eStateIndices_)
+        eStateIndices_ = tessaly::EStateIndices(molecule_);
+    return *eStateIndices_;
+}
+
+std::vector<double> SharedWork::EStateVsa() {
+    return tessaly::EStateVsa(EStateIndices(), labuteAreas());
+}
+
+std::vector<double> SharedWork::VsaEState() {
+    return tessaly::VsaEState(EStateIndices(), labuteAreas());
 }
 
 } // namespace tessaly

@@ -2,7 +2,8 @@
 
 // Work several descriptor families of RDKit repeat for one molecule, done once: Crippen's atom
 // contributions (logP and molar refractivity, their VSA bins, BCUT2D), Gasteiger charges (BCUT2D,
-// PEOE_VSA), the paths of the chi and kappa indices, the rotatable bonds (the registry and the
+// PEOE_VSA, the partial charge range), the E-state indices (their extremes and both E-state VSA
+// families), the paths of the chi and kappa indices, the rotatable bonds (the registry and the
 // MQNs). Every value equals, bit for bit, what RDKit's own function gives for the molecule;
 // where that cannot be told beforehand the work is left to RDKit's function. The molecule is
 // sanitized, as RDKit's readers give it: RDKit's own search of a pattern may fail in one that is
@@ -12,6 +13,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace RDKit {
@@ -64,6 +66,17 @@ public:
     // else RDKit's own, on its copy without hydrogens. May throw.
     std::vector<double> Bcut2d();
 
+    // The lowest and highest Gasteiger charge of an atom, as RDKit's Python list finds them
+    // (with the defaults for atoms without parameters; a NaN charge is passed over unless it is
+    // the last atom's, as Python's min and max pass it).
+    std::pair<double, double> PartialChargeRange();
+
+    // The atoms' E-state indices (estate.h), and their EState_VSA and VSA_EState bins, with the
+    // atoms' Labute areas. May throw.
+    const std::vector<double>& EStateIndices();
+    std::vector<double> EStateVsa();
+    std::vector<double> VsaEState();
+
 private:
     // Gasteiger charges as RDKit computes them; complete where every atom has parameters, else
     // with RDKit's defaults for those that lack them (where BCUT2D fails, PEOE_VSA does not).
@@ -73,6 +86,7 @@ private:
     };
     const Charges& charges();
     const RDKit::PATH_LIST& paths(unsigned atoms);
+    const std::vector<double>& labuteAreas();
     double chi(const std::vector<double>& atomValues, unsigned order);
 
     const RDKit::ROMol& molecule_;
@@ -80,6 +94,7 @@ private:
     std::optional<unsigned> rotatableBonds_;
     std::optional<double> kappa1_, kappa2_;
     std::optional<Charges> charges_;
+    std::optional<std::vector<double>> eStateIndices_, labuteAreas_;
 };
 
 } // namespace tessaly

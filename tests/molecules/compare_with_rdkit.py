@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """tessaly-build --molecules beside RDKit's own Python module, molecule by molecule.
 
-Usage: compare_with_rdkit.py TESSALY_BUILD FIXTURE_DIR
+Usage: compare_with_rdkit.py TESSALY_BUILD FIXTURE_DIR [MOLECULE_FILE...]
 
-Builds from the fixture's SMILES and SD files with --write-table, computes every descriptor
-again through RDKit's Python module (by the function of Descriptors.descList where that list has
-the descriptor, else by the registry, the MQNs and the 2D autocorrelations) and compares the
-columns, the molecules kept and every value. Exits 77 (skipped) where the interpreter has no RDKit.
+Builds from the fixture's SMILES and SD files (and any other files given, such as rdkit-data's
+molecule sets) with --write-table, computes every descriptor again through RDKit's Python module
+(by the function of Descriptors.descList where that list has the descriptor, its Python-only ones
+included, else by the registry, the MQNs and the 2D autocorrelations) and compares the columns,
+the molecules kept and every value (Ipc where its polynomial's coefficients are exact). Exits 77
+(skipped) where the interpreter has no RDKit.
 """
 
 import math
@@ -41,6 +43,24 @@ REGISTRY_SYMBOLS = {
 REGISTRY_SYMBOLS.update({"chi%d%s" % (n, k): "Chi%d%s" % (n, k) for n in range(5) for k in "vn"})
 
 
+# The descriptors RDKit computes in Python only, in the table's order (that of the Python list).
+PYTHON_ONLY = [
+    "MaxEStateIndex", "MinEStateIndex", "MaxAbsEStateIndex", "MinAbsEStateIndex", "qed",
+    "NumValenceElectrons", "NumRadicalElectrons", "MaxPartialCharge", "MinPartialCharge",
+    "MaxAbsPartialCharge", "MinAbsPartialCharge", "FpDensityMorgan1", "FpDensityMorgan2",
+    "FpDensityMorgan3", "BalabanJ", "BertzCT", "Chi0", "Chi1", "Ipc",
+]
+
+# Ipc's characteristic polynomial is computed in doubles: past 2^53 its coefficients are rounded,
+# by RDKit's matrix products (numpy's) in another order than tessaly-build's, and a value of a
+# large molecule may differ widely. Compared only where the coefficients stay exact.
+def ipc_is_exact(mol):
+    from rdkit.Chem import Graphs
+
+    matrix = Chem.GetDistanceMatrix(mol, 0) == 1
+    return max(abs(Graphs.CharacteristicPolynomial(mol, matrix))) < 2.0**53
+
+
 def expected_columns():
     """(symbols, function of the molecule giving their values) per group, in the table's order.
 
@@ -62,9 +82,12 @@ def expected_columns():
     for name in ["NumAromaticCarbocycles", "NumSaturatedCarbocycles", "NumAliphaticCarbocycles",
                  "HeavyAtomMolWt"]:
         add(name, None)
+    for name in PYTHON_ONLY:
+        add(name, None)
     bcut = ["MWHI", "MWLOW", "CHGHI", "CHGLO", "LOGPHI", "LOGPLOW", "MRHI", "MRLOW"]
     for family, count in [("BCUT2D_", bcut), ("SlogP_VSA", range(1, 13)),
-                          ("SMR_VSA", range(1, 11)), ("PEOE_VSA", range(1, 15))]:
+                          ("SMR_VSA", range(1, 11)), ("PEOE_VSA", range(1, 15)),
+                          ("EState_VSA", range(1, 12)), ("VSA_EState", range(1, 11))]:
         for part in count:
             add(family + str(part), None)
     groups.append((["MQN%d" % (i + 1) for i in range(42)], lambda m: list(rdMolDescriptors.MQNs_(m))))
@@ -151,6 +174,8 @@ def compare(tool, molecule_file, molecules, groups, work):
     for row, (name, mol) in zip(rows, molecules):
         for symbol, field, want in zip(symbols, row[1:], values_of(groups, mol)):
             got = float(field) if field else math.nan
+            if symbol == "Ipc" and not ipc_is_exact(mol):
+                continue
             same = (math.isnan(got) and math.isnan(want)) or math.isclose(
                 got, want, rel_tol=1e-12, abs_tol=1e-12)
             if not same:
@@ -163,8 +188,10 @@ def main():
     tool, fixtures = sys.argv[1], sys.argv[2]
     groups = expected_columns()
     problems = []
-    for name, reader in [("mols.smi", smiles_molecules), ("mols.sdf", sd_molecules)]:
-        path = os.path.join(fixtures, name)
+    names = ["mols.smi", "mols.sdf", "python_list.smi"]
+    paths = [os.path.join(fixtures, name) for name in names] + sys.argv[3:]
+    for path in paths:
+        reader = sd_molecules if path.endswith((".sdf", ".sd")) else smiles_molecules
         with tempfile.TemporaryDirectory() as work:
             problems += compare(tool, path, list(reader(path)), groups, work)
     for problem in problems[:30]:

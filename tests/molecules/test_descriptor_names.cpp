@@ -231,6 +231,81 @@ TEST(DescriptorNames, RegistryAndConnectivityValuesAreWhatTheirNamesSay) {
         1e-4);
 }
 
+TEST(DescriptorNames, PythonListValuesAreWhatTheirNamesSay) {
+    // Methanol's E-states: intrinsic states ((2/n)^2 dv + 1) / degree of 2 (C, dv 1) and 6 (O,
+    // dv 5), each moved by their difference over the squared path length 2^2.
+    // Propane's distance sums are 3, 2, 3: J = bonds / (cycles + 1) x sum of (s_i s_j)^-1/2.
+    // Isobutane's three pairs of methyls meet at the centre: 3 log2(3) connection bits.
+    // Propane's characteristic polynomial x^3 - 2x: coefficients 1, 2, entropy 0.9183 bits.
+    const double pairBits = -(std::log2(1.0 / 3) + 2 * std::log2(2.0 / 3)) / 3;
+    const std::string famotidine = "N=C(CCSCc1csc(N=C(N)N)n1)NS(N)(=O)=O";
+    expectProbes(
+        {
+            {"CO", "Maximum E-state index of the atoms", 7},
+            {"CO", "Minimum E-state index of the atoms", 1},
+            // Tetrafluoromethane: carbon 5/4 + 4 (5/4 - 8) / 4, each fluorine 8 + (8 - 5/4) / 4.
+            {"FC(F)(F)F", "Minimum E-state index of the atoms", -5.5},
+            {"FC(F)(F)F", "Minimum absolute E-state index of the atoms", 5.5},
+            {"FC(F)(F)F", "Maximum absolute E-state index of the atoms", 9.6875},
+            {"CC", "Number of valence electrons", 14},
+            {"CC(=O)[O-]", "Number of valence electrons", 24},
+            {"C[CH2]", "Number of radical electrons", 1},
+            {"C[C]", "Number of radical electrons", 3},
+            // The two carbons of propane alike, its centre not; each environment of radius 1
+            // new, none of radius 2.
+            {"CCC", "Morgan fingerprint density, radius 1 (bits set per heavy atom)", 4.0 / 3},
+            {"CCC", "Morgan fingerprint density, radius 2 (bits set per heavy atom)", 4.0 / 3},
+            {"CCC", "Morgan fingerprint density, radius 3 (bits set per heavy atom)", 4.0 / 3},
+            {"CCC", "Balaban's J index", 2 * 2 / std::sqrt(6.0)},
+            {"CC(C)C", "Bertz complexity index", 3 * std::log2(3.0)},
+            {"CCC", "Connectivity index of order 0", 2 + 1 / std::sqrt(2.0)},
+            {"CCC", "Connectivity index of order 1", 2 / std::sqrt(2.0)},
+            {"CC", "Information content of the coefficients of the characteristic polynomial", 2},
+            {"CCC", "Information content of the coefficients of the characteristic polynomial",
+             3 * pairBits},
+            // Famotidine, the paper's example (0.253 with RDKit's properties).
+            {famotidine, "Quantitative estimate of drug-likeness (QED)", 0.2532},
+        },
+        1e-4);
+    // Methanol's oxygen takes the lowest charge, and the absolute values are of the extremes.
+    const std::map<std::string, double> methanol = valuesOf("CO");
+    const double lowest = methanol.at(symbolNamed("Minimum Gasteiger partial charge"));
+    const double highest = methanol.at(symbolNamed("Maximum Gasteiger partial charge"));
+    EXPECT_LT(lowest, -0.3);
+    EXPECT_GT(highest, 0);
+    EXPECT_EQ(methanol.at(symbolNamed("Maximum absolute Gasteiger partial charge")), -lowest);
+    EXPECT_EQ(methanol.at(symbolNamed("Smaller of the absolute values of the lowest and the "
+                                      "highest Gasteiger partial charge")),
+              highest);
+}
+
+TEST(DescriptorNames, EStateBinsHoldTheAtomsTheirNamesSay) {
+    // Methanol: the carbon has E-state 1 and a Labute area of 7.11, the oxygen 7 and 5.11.
+    const std::map<std::string, double> values = valuesOf("CO");
+    const std::string byIndex = "Van der Waals surface area of atoms with E-state index ";
+    const std::string byArea =
+        "Sum of the E-state indices of atoms with van der Waals surface area contribution ";
+    const std::map<std::string, double> expected = {
+        {byIndex + "in [0.717, 1.165)", 7.1098},
+        {byIndex + "in [4.69, 9.17)", 5.1065},
+        {byArea + "in [5, 5.41)", 7},
+        {byArea + "in [7, 11)", 1},
+    };
+    for (const auto& [family, total] :
+         {std::pair{"EState_VSA", 7.1098 + 5.1065}, std::pair{"VSA_EState", 8.0}}) {
+        double sum = 0;
+        for (const auto& [symbol, value] : values)
+            if (symbol.rfind(family, 0) == 0)
+                sum += value;
+        EXPECT_NEAR(sum, total, 1e-3) << family;
+    }
+    for (const auto& [fullName, value] : expected) {
+        const std::string symbol = symbolNamed(fullName);
+        ASSERT_FALSE(symbol.empty()) << fullName;
+        EXPECT_NEAR(values.at(symbol), value, 1e-3) << fullName;
+    }
+}
+
 TEST(DescriptorNames, FragmentCountsAreWhatTheirNamesSay) {
     const std::string nh0 = "Nitrogen atoms without hydrogens ([NH0,nH0]: tertiary amines and "
                             "amides, nitriles, nitro groups, pyridine-type ring nitrogens)";

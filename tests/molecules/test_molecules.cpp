@@ -90,11 +90,13 @@ TEST_F(Molecules, SmilesFileGivesEveryDescriptorAndReportsTheSkippedLine) {
     const Table table = readTable(path("table.tsv"));
     const DescriptorCalculator calculator(ParseFragmentTable(read(FragmentTablePath())));
     ASSERT_EQ(table.symbols.size(), 1 + calculator.Symbols().size());
-    // The registry, BCUT2D, the VSA families, 42 MQNs, 192 autocorrelations, 85 fragments.
-    EXPECT_EQ(calculator.Symbols().size(), 410u);
+    // The registry, the Python list's own, BCUT2D, the VSA families, 42 MQNs, 192
+    // autocorrelations, 85 fragments.
+    EXPECT_EQ(calculator.Symbols().size(), 450u);
     for (const char* symbol :
-         {"ExactMolWt", "MolWt", "RingCount", "Phi", "BCUT2D_MRLOW", "SlogP_VSA12", "SMR_VSA10",
-          "PEOE_VSA14", "MQN1", "MQN42", "AUTOCORR2D_192", "fr_C_O", "fr_HOCCN"})
+         {"ExactMolWt", "MolWt", "RingCount", "Phi", "qed", "Ipc", "BCUT2D_MRLOW", "SlogP_VSA12",
+          "SMR_VSA10", "PEOE_VSA14", "EState_VSA11", "VSA_EState10", "MQN1", "MQN42",
+          "AUTOCORR2D_192", "fr_C_O", "fr_HOCCN"})
         EXPECT_NE(std::find(table.symbols.begin(), table.symbols.end(), symbol),
                   table.symbols.end())
             << symbol;

@@ -1,10 +1,14 @@
 // The calculator shares work between descriptor families (Crippen contributions, charges,
-// paths, fragment prefilters); each value must still be the one RDKit's own function gives for
+// E-state indices, Labute areas, paths, one Morgan fingerprint for three radii, fragment
+// prefilters); each value must still be the one RDKit's own function gives for
 // the molecule alone, bit for bit.
 #include "data/text_fields.h"
 #include "molecules/descriptor_calculator.h"
+#include "molecules/estate.h"
 #include "molecules/fragment_table.h"
+#include "molecules/graph_descriptors.h"
 #include "molecules/molecule_table.h"
+#include "molecules/qed.h"
 #include "support/temp_dir.h"
 
 #include <RDGeneral/RDConfig.h>
@@ -17,12 +21,17 @@
 #include <GraphMol/Descriptors/MolDescriptors.h>
 #include <GraphMol/Descriptors/MolSurf.h>
 #include <GraphMol/Descriptors/Property.h>
+#include <GraphMol/Fingerprints/MorganFingerprints.h>
+#include <GraphMol/MolOps.h>
+#include <GraphMol/PartialCharges/GasteigerCharges.h>
+#include <GraphMol/PeriodicTable.h>
 #include <GraphMol/SmilesParse/SmilesParse.h>
 #include <GraphMol/Substruct/SubstructMatch.h>
 #include <RDGeneral/RDLog.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -81,10 +90,77 @@ std::vector<double> alone(const RDKit::ROMol& molecule,
     one([](const RDKit::ROMol& m) { return D::calcNumSaturatedCarbocycles(m); });
     one([](const RDKit::ROMol& m) { return D::calcNumAliphaticCarbocycles(m); });
     one([](const RDKit::ROMol& m) { return D::calcAMW(m, true); });
+    // The Python list's own, each computed without the work shared: the E-state indices and the
+    // charges once per family, a fingerprint per radius, QED always on a copy without hydrogens.
+    add(4, [](const RDKit::ROMol& m) {
+        const std::vector<double> e = EStateIndices(m);
+        std::vector<double> absolute(e.size());
+        std::transform(e.begin(), e.end(), absolute.begin(), [](double v) { return std::abs(v); });
+        return std::vector<double>{*std::max_element(e.begin(), e.end()),
+                                   *std::min_element(e.begin(), e.end()),
+                                   *std::max_element(absolute.begin(), absolute.end()),
+                                   *std::min_element(absolute.begin(), absolute.end())};
+    });
+    static const QedCalculator qed;
+    one([](const RDKit::ROMol& m) {
+        const std::unique_ptr<RDKit::ROMol> withoutHydrogens(RDKit::MolOps::removeHs(m));
+        return qed.Qed(*withoutHydrogens);
+    });
+    one([](const RDKit::ROMol& m) {
+        double electrons = 0;
+        for (const RDKit::Atom* atom : m.atoms())
+            electrons += RDKit::PeriodicTable::getTable()->getNouterElecs(
+                             static_cast<unsigned>(atom->getAtomicNum())) -
+                         atom->getFormalCharge() + static_cast<int>(atom->getTotalNumHs());
+        return electrons;
+    });
+    one([](const RDKit::ROMol& m) {
+        double electrons = 0;
+        for (const RDKit::Atom* atom : m.atoms())
+            electrons += atom->getNumRadicalElectrons();
+        return electrons;
+    });
+    add(4, [](const RDKit::ROMol& m) {
+        std::vector<double> charges(m.getNumAtoms());
+        RDKit::computeGasteigerCharges(m, charges, 12, false);
+        // Python's min and max keep the first of two values unless the second is smaller/larger.
+        double lowest = 500, highest = -500;
+        for (const double c : charges) {
+            lowest = lowest < c ? lowest : c;
+            highest = highest > c ? highest : c;
+        }
+        const double a = std::abs(lowest), b = std::abs(highest);
+        return std::vector<double>{highest, lowest, b > a ? b : a, b < a ? b : a};
+    });
+    add(3, [](const RDKit::ROMol& m) {
+        std::vector<double> densities;
+        for (unsigned radius = 1; radius <= 3; ++radius) {
+            const std::unique_ptr<RDKit::SparseIntVect<std::uint32_t>> fingerprint(
+                RDKit::MorganFingerprints::getFingerprint(m, radius));
+            const double heavy = m.getNumHeavyAtoms();
+            densities.push_back(
+                heavy == 0 ? 0.0
+                           : static_cast<double>(fingerprint->getNonzeroElements().size()) / heavy);
+        }
+        return densities;
+    });
+    one([](const RDKit::ROMol& m) { return BalabanJ(m); });
+    one([](const RDKit::ROMol& m) { return BertzCT(m); });
+    one([](const RDKit::ROMol& m) { return Chi0(m); });
+    one([](const RDKit::ROMol& m) { return Chi1(m); });
+    one([](const RDKit::ROMol& m) { return Ipc(m); });
     add(8, [&](const RDKit::ROMol& m) { return D::BCUT2D(m); });
     add(12, [&](const RDKit::ROMol& m) { return D::calcSlogP_VSA(m); });
     add(10, [&](const RDKit::ROMol& m) { return D::calcSMR_VSA(m); });
     add(14, [&](const RDKit::ROMol& m) { return D::calcPEOE_VSA(m); });
+    const auto areas = [](const RDKit::ROMol& m) {
+        std::vector<double> atoms(m.getNumAtoms());
+        double hydrogens = 0;
+        D::getLabuteAtomContribs(m, atoms, hydrogens);
+        return atoms;
+    };
+    add(11, [&](const RDKit::ROMol& m) { return EStateVsa(EStateIndices(m), areas(m)); });
+    add(10, [&](const RDKit::ROMol& m) { return VsaEState(EStateIndices(m), areas(m)); });
     add(42, [&](const RDKit::ROMol& m) { return list(D::calcMQNs(m)); });
     add(192, [](const RDKit::ROMol& m) {
         std::vector<double> got;
