@@ -632,6 +632,33 @@ private slots:
         QCOMPARE(window()->descriptorChoice->currentIndex(), 11);
     }
 
+    // An offer taken by keyboard, Down then Return, chooses the descriptor at the first Return,
+    // as the lists and the labels show, whether the open list or the field gets the Return.
+    void anOfferTakenByKeyboardChoosesAtOnce_data() {
+        QTest::addColumn<bool>("toTheField");
+        QTest::newRow("Return in the list") << false;
+        QTest::newRow("Return in the field") << true;
+    }
+    void anOfferTakenByKeyboardChoosesAtOnce() {
+        QFETCH(bool, toTheField);
+        showWindow();
+        QApplication::setActiveWindow(window());
+        DescriptorFinder* finder = window()->descriptorFinder;
+        finder->setFocus();
+        QTest::keyClicks(finder, "x1");
+        QAbstractItemView* offers = finder->Completer()->popup();
+        QTRY_VERIFY(offers->isVisible());
+        QTest::keyClick(offers, Qt::Key_Down);
+        QTest::keyClick(offers, Qt::Key_Down);
+        QCOMPARE(finder->text(), QString("X10 - Full name of X10"));
+        QTest::keyClick(toTheField ? static_cast<QWidget*>(finder) : offers, Qt::Key_Return);
+        QCOMPARE(window()->descriptorChoice->currentIndex(), 10);
+        QCOMPARE(window()->fullNameLabel->text(), QString("Full name of X10"));
+        QCOMPARE(LineTexts(window()->positiveList),
+                 coreLines(window()->CurrentFolder(), ResultKind::Positive, 10, "0.90", "0.0"));
+        QVERIFY(!offers->isVisible());
+    }
+
     void returnOnBackReturnsToMain() {
         showWindow();
         QApplication::setActiveWindow(window());
