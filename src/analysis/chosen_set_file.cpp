@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace tessaly {
 
@@ -99,6 +102,9 @@ void readTableRow(std::vector<std::string> fields, std::size_t line, const Symbo
         set.reasons.push_back(row);
 }
 
+// The comment line that names a list's pins.
+constexpr std::string_view kPinnedPrefix = "# pinned: ";
+
 } // namespace
 
 std::string ChosenSetFileName(const DataFolder& data) {
@@ -118,6 +124,14 @@ std::string ChosenSetLines(const DataFolder& data, const ChosenSet& set) {
     return out;
 }
 
+std::string PinnedLine(const DataFolder& data, const ChosenSet& set) {
+    std::string symbols;
+    for (const ChosenMember& member : set.members)
+        if (member.pinned)
+            symbols += (symbols.empty() ? "" : ", ") + data.At(member.descriptor).symbol;
+    return symbols.empty() ? std::string() : std::string(kPinnedPrefix) + symbols + "\n";
+}
+
 std::string ChosenSetTable(const DataFolder& data, const ChosenSet& set) {
     Proposal asProposal;
     for (const ChosenMember& member : set.members)
@@ -135,8 +149,15 @@ ChosenSet ReadChosenSet(const DataFolder& data, std::string_view text, std::stri
     // Comment lines ("#", the header naming where a file came from) are skipped anywhere; the
     // first other line tells a table from a list of symbols.
     std::optional<bool> table;
+    std::vector<std::pair<std::size_t, std::string>> pins; // line, symbol
     for (std::size_t line = 1; !lines.AtEnd(); ++line) {
         const std::string_view content = lines.Next();
+        if (content.starts_with(kPinnedPrefix)) {
+            for (const std::string& field : Split(content.substr(kPinnedPrefix.size()), ","))
+                if (std::string symbol = Trimmed(field); !symbol.empty())
+                    pins.emplace_back(line, std::move(symbol));
+            continue;
+        }
         if (!content.empty() && content.front() == '#')
             continue;
         if (!table) {
@@ -149,6 +170,8 @@ ChosenSet ReadChosenSet(const DataFolder& data, std::string_view text, std::stri
         else if (const std::string symbol = trimmed(content); !symbol.empty())
             set.Add(symbols.Find(symbol, line));
     }
+    for (const auto& [line, symbol] : pins)
+        set.SetPinned(symbols.Find(symbol, line), true);
     return set;
 }
 

@@ -22,15 +22,20 @@ std::string ChosenSetFileName(const DataFolder& data);
 // The members' symbols, one per line, each ending with "\n".
 std::string ChosenSetLines(const DataFolder& data, const ChosenSet& set);
 
+// "# pinned: A, B" naming the pinned members in the set's order, ending with "\n"; empty
+// without pins. A comment line, so every reader of symbols skips it; ReadChosenSet pins them.
+std::string PinnedLine(const DataFolder& data, const ChosenSet& set);
+
 // The header "status\tsymbol\tentropy\tpartner\tredundancy", one row per member ("pinned" or
 // "kept", with its smallest entropy), then one per reason ("dropped" with its partner and
 // redundancy, or "low-entropy"), numbers with 4 decimals, as tessaly-query --propose prints.
 std::string ChosenSetTable(const DataFolder& data, const ChosenSet& set);
 
-// Either text back into a set of folder's descriptors, lines opening with "#" skipped: a text
-// whose first other line is the table's header is a table, any other one symbol per line (blank
-// lines skipped, repeats counted once). Throws TessalyError naming an unknown symbol or a table row
-// that cannot be read, and the file source when the text came from one.
+// Either text back into a set of folder's descriptors, lines opening with "#" skipped but for
+// PinnedLine's: a text whose first other line is the table's header is a table, any other one
+// symbol per line (blank lines skipped, repeats counted once). Throws TessalyError naming an
+// unknown symbol or a table row that cannot be read, and the file source when the text came from
+// one.
 ChosenSet ReadChosenSet(const DataFolder& data, std::string_view text,
                         std::string_view source = {});
 

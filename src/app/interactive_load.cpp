@@ -105,11 +105,14 @@ private:
 void ChangeDataFolder(Settings& settings, LoadView& view, const std::string& chosen,
                       std::string& givenFolder) {
     const std::string folder = WithDelimiter(chosen);
-    // The remembered folder left behind is offered again; a folder named on the command line
-    // was read for that run only and enters the list only once the user keeps it.
+    // The folders left behind are offered again: the remembered one and, first, the folder
+    // named on the command line when that was the one in use and holds data.
     const std::string previous =
         rememberedSomething(settings) ? rememberedFolder(settings) : std::string();
     settings.recentFolders = AfterFolderChange(settings.recentFolders, previous, folder);
+    const std::string given = givenFolder.empty() ? std::string() : WithDelimiter(givenFolder);
+    if (!given.empty() && Files().IsFile(given + kDescriptorListFile))
+        settings.recentFolders = AfterFolderChange(settings.recentFolders, given, folder);
     settings.dataFolder = folder;
     givenFolder.clear();
     try {

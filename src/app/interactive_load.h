@@ -51,13 +51,14 @@ enum class LoadOutcome { HandedOver, Failed, Abandoned };
 // data over. Every failure of the reading is shown through the view; when the folder holds
 // a descriptor list, the user is then offered to choose another folder. A picked folder that
 // cannot be remembered is used all the same, with a warning. givenFolder, a folder named on the
-// command line, is read before the remembered one and never saved; a folder the user picks
-// replaces it for good.
+// command line, is read before the remembered one and never remembered as the data folder; a
+// folder the user picks replaces it for good and puts it among the recent ones.
 LoadOutcome LoadData(Settings& settings, LoadView& view, std::string& givenFolder);
 // Makes folder the data folder for good, as a folder picked during a load is: remembered in the
 // settings at once (a failure to save is shown as a warning and the folder used all the same),
-// the folder left behind put first among the recent ones, and givenFolder cleared. A "/" is
-// added to the folder when it lacks one.
+// the folders left behind (the remembered one, and before it givenFolder when that holds
+// data) put first among the recent ones, and givenFolder cleared. A "/" is added to the folder
+// when it lacks one.
 void ChangeDataFolder(Settings& settings, LoadView& view, const std::string& folder,
                       std::string& givenFolder);
 // The folder a load reads first, before any question: see FirstDataFolder.

@@ -49,7 +49,8 @@ void ChosenSetFiles::Save(float markAt, float minEntropy) const {
     origin.written = FromDisplay(QDateTime::currentDateTime().toString(Qt::ISODate));
     const std::string text =
         CommentHeader(origin) +
-        (table ? ChosenSetTable(*loaded, model_.Set()) : ChosenSetLines(*loaded, model_.Set()));
+        (table ? ChosenSetTable(*loaded, model_.Set())
+               : PinnedLine(*loaded, model_.Set()) + ChosenSetLines(*loaded, model_.Set()));
     if (!Files().WriteReplacing(QFile::encodeName(*file).toStdString(), text))
         CurrentPrompts().ShowError(window_, QStringLiteral("Cannot write the set to ") + *file +
                                          QStringLiteral(" (") + ToDisplay(WriteFailureReason()) +

@@ -106,6 +106,8 @@ private:
     // Fills the title, the selectors and the lists afresh from the loaded folder.
     void Rebuild();
     void ShowDescriptorLabels();
+    // The full name in the whole lines its label holds, the rest in its tooltip.
+    void FitFullName();
     // A choice in the descriptor or entropy box recomputes all three lists; a threshold choice
     // only its own.
     void RecomputeAll();
@@ -119,6 +121,7 @@ private:
     std::array<ResultList, 3> lists_; // by result kind, as shown
     std::array<ResultListActions*, 3> actions_{};
     std::vector<int> symbolWidths_; // by descriptor, in the lists' font: finds the widest line
+    QString fullName_, relevance_;  // the chosen descriptor's, as the panel's labels hold them
 
     GrowingLayout layout_{kCorrelationWindowSize};
 };

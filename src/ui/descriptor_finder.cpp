@@ -42,10 +42,14 @@ void DescriptorFinder::SetDescriptors(const QStringList& symbols, const QStringL
 
 void DescriptorFinder::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    // An offer picked in the open list is the completer's to take.
-    if (enter && completer_->popup()->isVisible() &&
-        completer_->popup()->currentIndex().isValid()) {
-        event->ignore();
+    // An offer picked in the open list is found at this Return, whether it came through the
+    // list or straight to the field; taken here, the completer does not take it again.
+    if (const QModelIndex picked = completer_->popup()->currentIndex();
+        enter && completer_->popup()->isVisible() && picked.isValid()) {
+        completer_->popup()->hide();
+        setText(picked.data(Qt::DisplayRole).toString());
+        Find(picked.data(kDescriptorRole).toInt());
+        event->accept();
         return;
     }
     // Return without a chosen offer takes the first one.

@@ -47,7 +47,8 @@ public:
 
     // Sets the caption and the three lines, and the pair's line when the report has one.
     void ShowReport(const DetailReport& report);
-    // Fills the card, places it just below and right of the pointer and presents it.
+    // Fills the card, places it just below and right of the pointer (moved just enough to stay
+    // on the screen, see card_placement.h) and presents it.
     void ShowBeside(const DetailReport& report, const QPoint& pointer);
     // Shows the window without making it modal, restored and in front.
     void Present();

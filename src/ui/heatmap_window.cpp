@@ -76,6 +76,18 @@ void HeatmapWindow::ShowMap(const DataFolder& loaded, const std::vector<std::int
         CurrentPrompts().ShowError(this, QStringLiteral("The heatmap needs all three correlation files."));
         return;
     }
+    RedrawMap(loaded, descriptors, caption, fileName);
+    show();
+    raise();
+    activateWindow();
+    FitToWindow();
+}
+
+void HeatmapWindow::RedrawMap(const DataFolder& loaded,
+                              const std::vector<std::int32_t>& descriptors, const QString& caption,
+                              const QString& fileName) {
+    if (!HasAllMatrices(loaded))
+        return;
     fileName_ = fileName;
     HeatmapPlotData plot = HeatmapPlotOf(loaded, descriptors, FromDisplay(caption));
     // The picture's text alternative: its members and its worst pair.
@@ -83,10 +95,7 @@ void HeatmapWindow::ShowMap(const DataFolder& loaded, const std::vector<std::int
     captionLabel->setText(ToDisplay(plot.caption));
     view->SetPicture(HeatmapPicture(std::move(plot)));
     setWindowTitle(QStringLiteral("Heatmap - ") + caption);
-    show();
-    raise();
-    activateWindow();
-    FitToWindow();
+    ApplyZoom();
 }
 
 void HeatmapWindow::FitToWindow() {

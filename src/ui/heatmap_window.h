@@ -30,6 +30,9 @@ public:
     // is offered under fileName.
     void ShowMap(const DataFolder& loaded, const std::vector<std::int32_t>& descriptors,
                  const QString& caption, const QString& fileName);
+    // Draws the picture again, for descriptors that changed, leaving the window where it is.
+    void RedrawMap(const DataFolder& loaded, const std::vector<std::int32_t>& descriptors,
+                   const QString& caption, const QString& fileName);
     // Asks for a file name (PNG or SVG) and, for a PNG, its size, and writes the picture with
     // its caption there.
     void ExportPicture();

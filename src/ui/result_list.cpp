@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 
 #include <algorithm>
@@ -13,7 +14,28 @@ namespace tessaly {
 
 namespace {
 constexpr int kCountHeight = 14;
-}
+
+// A line running past the box's right edge ends in "..." there, so that a symbol cut at the
+// edge is not read as another one ("AUTOCORR2D_1" for AUTOCORR2D_150); scrolled into view, or
+// in a wider box, it shows whole.
+class EdgeElidingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem shown = option;
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) {
+            const int edge = view->viewport()->width();
+            if (shown.rect.right() >= edge)
+                shown.rect.setRight(edge - 1);
+        }
+        shown.textElideMode = Qt::ElideRight;
+        QStyledItemDelegate::paint(painter, shown, index);
+    }
+};
+
+} // namespace
 
 ResultListBox::ResultListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -22,6 +44,7 @@ ResultListBox::ResultListBox(QWidget* parent) : QListWidget(parent) {
     // first line carries the widest line's width (see SetLines).
     setUniformItemSizes(true);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setItemDelegate(new EdgeElidingDelegate(this));
 
     countLabel = new QLabel(this);
     countLabel->setTextFormat(Qt::PlainText);

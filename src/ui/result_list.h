@@ -15,7 +15,8 @@ namespace tessaly {
 // adding them to the chosen set at once). A left double-click on a line, or
 // Return, Enter or Space on the current line, chooses that line; a double-click below the last
 // line chooses the selected line, if any, and changes no selection. Every line is as wide as the
-// widest one, so a long line is read in full by scrolling or by widening the box. A small count
+// widest one, so a long line is read in full by scrolling or by widening the box; where it runs
+// past the box's edge it ends in "...". A small count
 // line sits in the box's bottom area, below the lines.
 class ResultListBox : public QListWidget {
     Q_OBJECT

@@ -97,17 +97,40 @@ void Viewer::WireChosenSet() {
                                 const QString& caption, const QString& fileName) {
         heatmap_->ShowMap(correlation_->CurrentFolder(), descriptors, caption, fileName);
     };
-    QObject::connect(actions, &AddToSetActions::HeatmapRequested, heatmap_.get(), showMap);
+    QObject::connect(actions, &AddToSetActions::HeatmapRequested, heatmap_.get(),
+                     [this, showMap](const std::vector<std::int32_t>& descriptors,
+                                     const QString& caption, const QString& fileName) {
+                         heatmapFollowsSet_ = false;
+                         showMap(descriptors, caption, fileName);
+                     });
+    // The set's caption and file name, for its descriptors now.
+    const auto setMap = [this](const std::vector<std::int32_t>& descriptors) {
+        QString fileName = ToDisplay(ChosenSetFileName(correlation_->CurrentFolder()));
+        fileName.replace(fileName.size() - 4, 4, QStringLiteral("-heatmap.png"));
+        const QString caption = QStringLiteral("Chosen set, ") +
+                                QString::number(descriptors.size()) +
+                                (descriptors.size() == 1 ? QStringLiteral(" descriptor")
+                                                         : QStringLiteral(" descriptors"));
+        return std::pair{caption, fileName};
+    };
+    QObject::connect(set, &ChosenSetWindow::HeatmapRequested, heatmap_.get(),
+                     [this, showMap, setMap](const std::vector<std::int32_t>& descriptors) {
+                         heatmapFollowsSet_ = true;
+                         const auto [caption, fileName] = setMap(descriptors);
+                         showMap(descriptors, caption, fileName);
+                     });
+    // An edit of the set draws its open heatmap again; an emptied set has no picture.
     QObject::connect(
-        set, &ChosenSetWindow::HeatmapRequested, heatmap_.get(),
-        [this, showMap](const std::vector<std::int32_t>& descriptors) {
-            QString fileName = ToDisplay(ChosenSetFileName(correlation_->CurrentFolder()));
-            fileName.replace(fileName.size() - 4, 4, QStringLiteral("-heatmap.png"));
-            showMap(descriptors,
-                    QStringLiteral("Chosen set, ") + QString::number(descriptors.size()) +
-                        (descriptors.size() == 1 ? QStringLiteral(" descriptor")
-                                                 : QStringLiteral(" descriptors")),
-                    fileName);
+        &set->Model(), &ChosenSetModel::SetChanged, heatmap_.get(), [this, set, setMap] {
+            if (!heatmapFollowsSet_ || !heatmap_->isVisible() || !set->Model().HasFigures())
+                return;
+            const std::vector<std::int32_t> descriptors = set->Set().Descriptors();
+            if (descriptors.empty()) {
+                heatmap_->hide();
+                return;
+            }
+            const auto [caption, fileName] = setMap(descriptors);
+            heatmap_->RedrawMap(correlation_->CurrentFolder(), descriptors, caption, fileName);
         });
 }
 

@@ -50,6 +50,9 @@ private:
 
     void WireChosenSet();
     void WireEvidenceViews();
+
+    // The heatmap shows the chosen set, and is drawn again as the set changes.
+    bool heatmapFollowsSet_ = false;
 };
 
 } // namespace tessaly

@@ -88,6 +88,15 @@ TEST_F(ChosenSetTest, BothFileFormsReadBackTheSameSet) {
     const ChosenSet fromLines = ReadChosenSet(data, ChosenSetLines(data, set));
     EXPECT_EQ(members(fromLines), (std::vector<std::string>{"P", "A", "D", "F", "E"}));
     EXPECT_TRUE(fromLines.reasons.empty());
+
+    // The pins' comment line brings them back with the lines.
+    set.SetPinned(at("E"), true);
+    EXPECT_EQ(PinnedLine(data, set), "# pinned: P, E\n");
+    EXPECT_EQ(PinnedLine(data, setOf({"A"})), "");
+    const ChosenSet pinnedLines =
+        ReadChosenSet(data, "# a set\n" + PinnedLine(data, set) + ChosenSetLines(data, set));
+    EXPECT_EQ(members(pinnedLines), members(set));
+    EXPECT_EQ(pinnedLines.Pinned(), set.Pinned());
 }
 
 TEST_F(ChosenSetTest, LinesAreReadByTheDataFileRules) {
@@ -128,6 +137,7 @@ TEST_F(ChosenSetTest, UnreadableTextsNameTheirLine) {
         {header + "dropped\tB\t1e40\tA\t0.9\n", "Line 2: Floating point overflow"},
         {header + "kept\tA\t0.9\t\t\ndropped\tB\t0.8\tA\t-1e39\n",
          "Line 3: Floating point overflow"},
+        {"# pinned: A, Zebra\nA\n", "Unknown descriptor \"Zebra\" in line 1"},
     };
     for (const auto& [text, message] : cases) {
         try {

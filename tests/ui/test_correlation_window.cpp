@@ -5,6 +5,7 @@
 #include "ui/result_list.h"
 #include "ui/result_list_actions.h"
 #include "ui/search_combo.h"
+#include "ui/window_style.h"
 #include "viewer_fixture.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QCompleter>
 #include <QDateTime>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -630,6 +632,81 @@ private slots:
         QTest::keyClicks(finder, "no such");
         QTest::keyClick(finder, Qt::Key_Return);
         QCOMPARE(window()->descriptorChoice->currentIndex(), 11);
+    }
+
+    // A line running past the list's edge ends in "..." inside the box instead of being cut
+    // through a character, so the symbol shown is never another one.
+    void aLineCutAtTheEdgeEndsInAnEllipsis() {
+        DataFolder data = SelectionFixture();
+        data.descriptors[4].symbol = "AUTOCORR2D_150_WEIGHTED_BY_MASS";
+        showWindow(data);
+        ResultListBox* list = window()->uncorrelatedList;
+        QVERIFY(LineTexts(list).first().endsWith("AUTOCORR2D_150_WEIGHTED_BY_MASS"));
+        QWidget* lines = list->viewport();
+        const QRect line = list->visualRect(list->model()->index(0, 0));
+        QVERIFY(line.right() >= lines->width());
+        const QImage shown = lines->grab().toImage();
+        const QColor background = shown.pixelColor(lines->width() - 1, lines->height() - 1);
+        for (int x = lines->width() - 2; x < lines->width(); ++x)
+            for (int y = line.top(); y <= line.bottom(); ++y)
+                QCOMPARE(shown.pixelColor(x, y), background);
+    }
+
+    // A long full name keeps the whole lines the panel holds, the last one ending in "...",
+    // and its tooltip the whole name; a wider window shows more of it.
+    void aLongFullNameShowsWholeLines() {
+        DataFolder data = SelectionFixture();
+        const QString longName =
+            "Moreau-Broto autocorrelation of the topological structure weighted by the atomic "
+            "masses, the Sanderson electronegativities and the polarizabilities, at lag 150, "
+            "summed over all pairs of heavy atoms of the molecule and then divided by the "
+            "number of those pairs";
+        data.descriptors[0].fullName = longName.toStdString();
+        showWindow(data);
+        QLabel* name = window()->fullNameLabel;
+        const auto fits = [name] {
+            const QFontMetrics metrics = name->fontMetrics();
+            const int needed =
+                metrics
+                    .boundingRect(QRect(0, 0, name->width(), 1000), Qt::TextWordWrap, name->text())
+                    .height();
+            return needed <= name->height() && needed > name->height() - metrics.lineSpacing();
+        };
+        QVERIFY(name->text().endsWith(QChar(0x2026)));
+        QVERIFY(fits());
+        QCOMPARE(name->toolTip(), longName);
+        const qsizetype shown = name->text().size();
+        window()->resize(window()->width() + 300, window()->height());
+        QTRY_VERIFY(name->text().size() > shown);
+        window()->resize(kCorrelationWindowSize);
+        QTRY_COMPARE(name->text().size(), shown);
+    }
+
+    // An offer taken by keyboard, Down then Return, chooses the descriptor at the first Return,
+    // as the lists and the labels show, whether the open list or the field gets the Return.
+    void anOfferTakenByKeyboardChoosesAtOnce_data() {
+        QTest::addColumn<bool>("toTheField");
+        QTest::newRow("Return in the list") << false;
+        QTest::newRow("Return in the field") << true;
+    }
+    void anOfferTakenByKeyboardChoosesAtOnce() {
+        QFETCH(bool, toTheField);
+        showWindow();
+        QApplication::setActiveWindow(window());
+        DescriptorFinder* finder = window()->descriptorFinder;
+        finder->setFocus();
+        QTest::keyClicks(finder, "x1");
+        QAbstractItemView* offers = finder->Completer()->popup();
+        QTRY_VERIFY(offers->isVisible());
+        QTest::keyClick(offers, Qt::Key_Down);
+        QTest::keyClick(offers, Qt::Key_Down);
+        QCOMPARE(finder->text(), QString("X10 - Full name of X10"));
+        QTest::keyClick(toTheField ? static_cast<QWidget*>(finder) : offers, Qt::Key_Return);
+        QCOMPARE(window()->descriptorChoice->currentIndex(), 10);
+        QCOMPARE(window()->fullNameLabel->text(), QString("Full name of X10"));
+        QCOMPARE(LineTexts(window()->positiveList),
+                 coreLines(window()->CurrentFolder(), ResultKind::Positive, 10, "0.90", "0.0"));
+        QVERIFY(!offers->isVisible());
     }
 
     void returnOnBackReturnsToMain() {

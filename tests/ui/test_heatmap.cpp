@@ -2,6 +2,7 @@
 #include "data/data_folder_loader.h"
 #include "plots/plot_style.h"
 #include "ui/card_frame.h"
+#include "ui/chosen_set_model.h"
 #include "ui/chosen_set_window.h"
 #include "ui/heatmap_view.h"
 #include "ui/heatmap_window.h"
@@ -176,6 +177,35 @@ private slots:
         QVERIFY(!told(main.leftPicture, QAccessible::Name).isEmpty());
         QVERIFY(!told(main.rightPicture, QAccessible::Name).isEmpty());
         QCOMPARE(told(run_.viewer->Card().frame, QAccessible::Name), QString("Descriptor detail"));
+    }
+
+    // The set's open heatmap follows its edits and their undoing; a list's heatmap stays as
+    // it was drawn.
+    void theSetsHeatmapFollowsTheSet() {
+        showSet({A, B, C});
+        ChosenSetModel& set = run_.viewer->ChosenSet().Model();
+        const int members = set.rowCount();
+        const QString last =
+            set.index(members - 1, ChosenSetModel::kSymbolColumn).data().toString();
+        QVERIFY(view()->Symbols().contains(last));
+        set.RemoveRows({members - 1});
+        QCOMPARE(view()->Symbols().size(), members - 1);
+        QVERIFY(!view()->Symbols().contains(last));
+        QCOMPARE(heatmap()->windowTitle(),
+                 "Heatmap - Chosen set, " + QString::number(members - 1) + " descriptors");
+        QVERIFY(heatmap()->captionLabel->text().startsWith(
+            "Chosen set, " + QString::number(members - 1) + " descriptors"));
+        set.UndoStack().undo();
+        QCOMPARE(view()->Symbols().size(), members);
+        QVERIFY(view()->Symbols().contains(last));
+
+        for (QAction* action : correlation()->uncorrelatedList->actions())
+            if (action->text() == "Heatmap of this list...")
+                action->trigger();
+        const QStringList listed = view()->Symbols();
+        set.RemoveRows({members - 1});
+        QCOMPARE(view()->Symbols(), listed);
+        set.UndoStack().undo();
     }
 
     void aListCanBeShownToo() {

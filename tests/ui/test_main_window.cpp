@@ -660,10 +660,11 @@ private slots:
         QVERIFY(answers->errors.isEmpty());
     }
 
-    // A folder named on the command line is shown, read for that run only: choosing another
-    // one does not put it among the recent folders.
-    void givenFolderIsShownButNotKeptAmongTheRecentOnes() {
+    // A folder named on the command line is shown and read for that run only, never remembered
+    // as the data folder; choosing another one offers it first among the recent folders.
+    void givenFolderIsShownAndOfferedAgainOnceLeft() {
         TempDir given, other;
+        given.write("properties.txt", DescriptorListText(2));
         main()->SetGivenFolder(given.folder());
         main()->hide();
         main()->show();
@@ -671,8 +672,12 @@ private slots:
         answers->folders = {q(other.folder())};
         QTest::mouseClick(main()->dataFolderButton, Qt::LeftButton);
         QCOMPARE(main()->dataFolderLabel->toolTip(), q(other.folder()));
-        QVERIFY(std::find(settings.recentFolders.begin(), settings.recentFolders.end(),
-                          given.folder()) == settings.recentFolders.end());
+        QCOMPARE(settings.dataFolder, other.folder());
+        QVERIFY(!settings.recentFolders.empty());
+        QCOMPARE(settings.recentFolders.front(), given.folder());
+        QCOMPARE(main()->dataFolderButton->menu()->actions().value(0)->text(), q(given.folder()));
+        restartSettings();
+        QCOMPARE(settings.recentFolders.front(), given.folder());
         // The folder chosen is there but holds no descriptor list: said as such.
         QVERIFY(main()->introductionText->text().startsWith(
             "The folder \"" + q(other.folder()).section('/', -2, -2) +
