@@ -154,7 +154,7 @@ ChosenSet ReadChosenSet(const DataFolder& data, std::string_view text, std::stri
         const std::string_view content = lines.Next();
         if (content.starts_with(kPinnedPrefix)) {
             for (const std::string& field : Split(content.substr(kPinnedPrefix.size()), ","))
-                if (std::string symbol = Trimmed(field); !symbol.empty())
+                if (std::string symbol = trimmed(field); !symbol.empty())
                     pins.emplace_back(line, std::move(symbol));
             continue;
         }

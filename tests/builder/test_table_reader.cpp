@@ -24,7 +24,7 @@ Reading readAll(TableReader& reader) {
     TableChunk chunk;
     while (reader.Next(chunk)) {
         EXPECT_EQ(chunk.firstRow, reading.rows);
-        for (std::size_t k = 0; k < chunk.rows * reader.symbols().size(); ++k) {
+        for (std::size_t k = 0; k < chunk.rows * reader.Symbols().size(); ++k) {
             std::uint64_t bits = 0;
             std::memcpy(&bits, chunk.values.data() + k, sizeof bits);
             reading.values = reading.values * 1099511628211u + bits;
@@ -143,7 +143,7 @@ TEST(TableReader, EveryCellReadsAsTheGeneralReadingOfItsText) {
         TableReader reader(text, "t.tsv", options);
         TableChunk chunk;
         ASSERT_TRUE(reader.Next(chunk));
-        const CellRules rules{reader.format(), {}};
+        const CellRules rules{reader.Format(), {}};
         ASSERT_EQ(rules.format.decimalComma, comma);
         for (std::size_t k = 0; k < cells.size(); ++k) {
             std::uint64_t read = 0, general = 0;
