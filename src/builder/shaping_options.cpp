@@ -39,11 +39,12 @@ std::string OptionsText(const std::vector<std::pair<std::string, std::string>>& 
 
 void TakeOptions(const RangesPart& ranges, BuildOptions& o) {
     const std::vector<const BuildOption*> rows = shapingRows();
-    for (const auto& [name, value] : ranges.options) {
+    for (const auto& option : ranges.options) {
+        const std::string& name = option.first;
         const auto row = std::find_if(rows.begin(), rows.end(),
                                       [&](const BuildOption* r) { return r->spec.name == name; });
         if (row != rows.end() && (*row)->field.merged)
-            (*row)->field.read(o, name, value);
+            (*row)->field.read(o, name, option.second);
     }
 }
 
