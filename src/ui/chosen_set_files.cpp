@@ -52,9 +52,9 @@ void ChosenSetFiles::Save(float markAt, float minEntropy) const {
         (table ? ChosenSetTable(*loaded, model_.Set())
                : PinnedLine(*loaded, model_.Set()) + ChosenSetLines(*loaded, model_.Set()));
     if (!Files().WriteReplacing(QFile::encodeName(*file).toStdString(), text))
-        CurrentPrompts().ShowError(window_, QStringLiteral("Cannot write the set to ") + *file +
-                                         QStringLiteral(" (") + ToDisplay(WriteFailureReason()) +
-                                         QStringLiteral(")"));
+        CurrentPrompts().ShowError(
+            window_, QStringLiteral("Cannot write the set to ") + *file + QStringLiteral(" (") +
+                         ToDisplay(WriteFailureReason()) + QStringLiteral(")"));
 }
 
 void ChosenSetFiles::Open() {
@@ -63,7 +63,7 @@ void ChosenSetFiles::Open() {
         return;
     const std::optional<QString> file =
         CurrentPrompts().ChooseOpenFile(window_, QStringLiteral("Open chosen set"),
-                                 QStringLiteral("Chosen sets (*.txt *.tsv);;All files (*)"));
+                                        QStringLiteral("Chosen sets (*.txt *.tsv);;All files (*)"));
     if (!file)
         return;
     // A regular file of bounded size only: a FIFO or a device would wait or never end.
@@ -81,9 +81,9 @@ void ChosenSetFiles::Open() {
     }
     const std::size_t members = model_.Set().members.size();
     if (members > 0 &&
-        !CurrentPrompts().AskYesNo(window_, QStringLiteral("The set opened replaces the ") +
-                                         QString::number(members) +
-                                         QStringLiteral(" members of the chosen set. Go on?")))
+        !CurrentPrompts().AskYesNo(
+            window_, QStringLiteral("The set opened replaces the ") + QString::number(members) +
+                         QStringLiteral(" members of the chosen set. Go on?")))
         return;
     model_.Replace(std::move(opened), QStringLiteral("Open ") + QFileInfo(*file).fileName());
 }

@@ -73,7 +73,8 @@ HeatmapWindow::HeatmapWindow(QWidget* parent) : QWidget(parent) {
 void HeatmapWindow::ShowMap(const DataFolder& loaded, const std::vector<std::int32_t>& descriptors,
                             const QString& caption, const QString& fileName) {
     if (!HasAllMatrices(loaded)) {
-        CurrentPrompts().ShowError(this, QStringLiteral("The heatmap needs all three correlation files."));
+        CurrentPrompts().ShowError(
+            this, QStringLiteral("The heatmap needs all three correlation files."));
         return;
     }
     RedrawMap(loaded, descriptors, caption, fileName);

@@ -365,7 +365,7 @@ void MainWindow::UseDataFolder(const std::string& folder) {
 
 void MainWindow::ShowAbout() {
     CurrentPrompts().ShowAbout(this, QString::fromLatin1(kAboutTitle),
-                        ToDisplay(AboutProgramText(qVersion())));
+                               ToDisplay(AboutProgramText(qVersion())));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -89,8 +89,8 @@ void ResultListActions::Save() {
     origin.thresholds = FromDisplay(box_->countLabel->text());
     origin.written = FromDisplay(QDateTime::currentDateTime().toString(Qt::ISODate));
     if (!Files().WriteReplacing(path, CommentHeader(origin) + ListTsv(*data_, list_, {})))
-        CurrentPrompts().ShowError(box_->window(), ToDisplay("Unable to create file \"" + path + "\" (" +
-                                                      WriteFailureReason() + ")"));
+        CurrentPrompts().ShowError(box_->window(), ToDisplay("Unable to create file \"" + path +
+                                                             "\" (" + WriteFailureReason() + ")"));
 }
 
 } // namespace tessaly

@@ -52,7 +52,6 @@ TEST(CommandLine, ValuesInEveryForm) {
     EXPECT_EQ(given.Value("--help"), "");
     // A value is taken whatever it looks like: a negative number, another option's name.
     EXPECT_EQ(ReadCommandLine(kTable, {"--out", "--strict"}, false).Value("--out"), "--strict");
-
 }
 
 TEST(CommandLine, MistakesAreToldInOneSetOfWords) {
