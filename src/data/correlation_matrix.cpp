@@ -17,9 +17,9 @@ CorrelationMatrix::CorrelationMatrix(const CorrelationMatrix& other)
     wide_ = other.wide_;
     for (std::size_t r = 0; r < size_; ++r)
         if (wide_[r])
-            std::memcpy(floats() + r * size_, other.floats() + r * size_, size_ * sizeof(float));
+            std::memcpy(Floats() + r * size_, other.Floats() + r * size_, size_ * sizeof(float));
         else
-            std::memcpy(codes() + r * size_, other.codes() + r * size_, size_ * sizeof(Code));
+            std::memcpy(Codes() + r * size_, other.Codes() + r * size_, size_ * sizeof(Code));
 }
 
 CorrelationMatrix& CorrelationMatrix::operator=(const CorrelationMatrix& other) {
@@ -38,25 +38,25 @@ std::optional<CorrelationMatrix::Code> CorrelationMatrix::Encode(float value) {
     if (!(magnitude < 2.0f))
         return std::nullopt;
     const auto index = static_cast<std::uint32_t>(std::lround(double{magnitude} * 1e4));
-    if (index >= 20000 || table()[index] != (bits & 0x7FFFFFFFu))
+    if (index >= 20000 || Table()[index] != (bits & 0x7FFFFFFFu))
         return std::nullopt;
     return static_cast<Code>(index | ((bits >> 16) & 0x8000u));
 }
 
 void CorrelationMatrix::Set(std::size_t r, std::size_t c, float value) {
     if (wide_[r]) {
-        floats()[r * size_ + c] = value;
+        Floats()[r * size_ + c] = value;
     } else if (const std::optional<Code> code = Encode(value)) {
-        codes()[r * size_ + c] = *code;
+        Codes()[r * size_ + c] = *code;
     } else {
         WidenRow(r, size_)[c] = value;
     }
 }
 
 float* CorrelationMatrix::WidenRow(std::size_t r, std::size_t filled) {
-    float* row = floats() + r * size_;
+    float* row = Floats() + r * size_;
     if (!wide_[r]) {
-        const Code* coded = codes() + r * size_;
+        const Code* coded = Codes() + r * size_;
         for (std::size_t c = 0; c < filled; ++c)
             row[c] = Decode(coded[c]);
         wide_[r] = 1;
@@ -66,9 +66,9 @@ float* CorrelationMatrix::WidenRow(std::size_t r, std::size_t filled) {
 
 const float* CorrelationMatrix::RowValues(std::size_t r, std::vector<float>& scratch) const {
     if (wide_[r])
-        return floats() + r * size_;
+        return Floats() + r * size_;
     scratch.resize(size_);
-    const Code* coded = codes() + r * size_;
+    const Code* coded = Codes() + r * size_;
     for (std::size_t c = 0; c < size_; ++c)
         scratch[c] = Decode(coded[c]);
     return scratch.data();

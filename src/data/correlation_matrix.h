@@ -38,8 +38,8 @@ public:
     // Row r, column c: the correlation of descriptor r with descriptor c as stored.
     float operator()(std::size_t r, std::size_t c) const {
         if (wide_[r])
-            return floats()[r * size_ + c];
-        return Decode(codes()[r * size_ + c]);
+            return Floats()[r * size_ + c];
+        return Decode(Codes()[r * size_ + c]);
     }
 
     // A writable entry: matrix(r, c) = value.
@@ -76,12 +76,12 @@ public:
         const std::uint32_t* table_;
     };
     RowView Row(std::size_t r) const {
-        return wide_[r] ? RowView(floats() + r * size_, nullptr, nullptr)
-                        : RowView(nullptr, codes() + r * size_, table());
+        return wide_[r] ? RowView(Floats() + r * size_, nullptr, nullptr)
+                        : RowView(nullptr, Codes() + r * size_, Table());
     }
 
     // Row r's codes; nullptr when the row is kept as floats.
-    const Code* CodesOfRow(std::size_t r) const { return wide_[r] ? nullptr : codes() + r * size_; }
+    const Code* CodesOfRow(std::size_t r) const { return wide_[r] ? nullptr : Codes() + r * size_; }
 
     // Row r as floats: the row itself when it is kept as floats, else decoded into scratch.
     const float* RowValues(std::size_t r, std::vector<float>& scratch) const;
@@ -90,19 +90,19 @@ public:
 
     // For the reader, which fills rows from several threads, each row from one thread: the
     // two-byte row r, and the switch of row r to floats, its first filled codes converted.
-    Code* CodedRow(std::size_t r) { return codes() + r * size_; }
+    Code* CodedRow(std::size_t r) { return Codes() + r * size_; }
     float* WidenRow(std::size_t r, std::size_t filled);
 
     // The code of value, when it has one.
     static std::optional<Code> Encode(float value);
-    static float Decode(Code code) { return FixedPointValue(table(), code); }
+    static float Decode(Code code) { return FixedPointValue(Table(), code); }
 
 private:
     // The values of the codes' magnitudes, fetched once rather than at every decoding.
-    static const std::uint32_t* table() { return kTable; }
+    static const std::uint32_t* Table() { return kTable; }
     static const std::uint32_t* const kTable;
-    Code* codes() const { return static_cast<Code*>(codes_.Data()); }
-    float* floats() const { return static_cast<float*>(floats_.Data()); }
+    Code* Codes() const { return static_cast<Code*>(codes_.Data()); }
+    float* Floats() const { return static_cast<float*>(floats_.Data()); }
 
     std::size_t size_ = 0;
     // Both blocks are fresh memory whose pages cost nothing until a row is written in them.

@@ -63,7 +63,7 @@ bool FileAccess::ReadAll(const std::string& path, std::string& contents) const {
 }
 
 FileText::~FileText() {
-    release();
+    Release();
 }
 
 FileText::FileText(FileText&& other) noexcept
@@ -85,7 +85,7 @@ std::string_view FileText::View() const {
     return owned_;
 }
 
-void FileText::release() {
+void FileText::Release() {
     buffer_ = FreshMemory();
     size_ = 0;
     owned_.clear();
@@ -205,7 +205,7 @@ std::unique_ptr<FolderFiles> FileAccess::OpenFolder(const std::string& path,
 bool FolderFiles::ReadText(const std::string& name, FileText& text, std::size_t limit) const {
     const std::unique_ptr<FileReader> reader = OpenRegular(name);
     if (!reader) {
-        text.release();
+        text.Release();
         return false;
     }
     return ReadWhole(*reader, text, limit);
@@ -214,7 +214,7 @@ bool FolderFiles::ReadText(const std::string& name, FileText& text, std::size_t 
 bool FileAccess::ReadText(const std::string& path, FileText& text, std::size_t limit) const {
     const std::unique_ptr<FileReader> reader = OpenRegular(path);
     if (!reader) {
-        text.release();
+        text.Release();
         return false;
     }
     return ReadWhole(*reader, text, limit);
@@ -227,7 +227,7 @@ bool ReadWhole(FileReader& readerRef, FileText& text, std::size_t limit) {
     bool ok = reader->Size() <= limit;
     const std::size_t size = ok ? reader->Size() : 0;
     if (ok && size > text.buffer_.Capacity()) {
-        text.release();
+        text.Release();
         try {
             text.buffer_ = FreshMemory(size);
         } catch (const std::bad_alloc&) {
@@ -244,7 +244,7 @@ bool ReadWhole(FileReader& readerRef, FileText& text, std::size_t limit) {
         filled += static_cast<std::size_t>(got);
     }
     if (!ok) {
-        text.release();
+        text.Release();
         return false;
     }
     text.size_ = filled;
@@ -254,7 +254,7 @@ bool ReadWhole(FileReader& readerRef, FileText& text, std::size_t limit) {
 bool FileAccess::ReadTextOrStream(const std::string& path, FileText& text) const {
     if (IsRegularFile(path))
         return ReadText(path, text);
-    text.release();
+    text.Release();
     return ReadAll(path, text.owned_);
 }
 

@@ -35,7 +35,7 @@ private:
     friend class FileAccess;
     friend class FolderFiles;
     friend bool ReadWhole(FileReader& reader, FileText& text, std::size_t limit);
-    void release();
+    void Release();
 
     FreshMemory buffer_;
     std::size_t size_ = 0; // the text's length in the buffer

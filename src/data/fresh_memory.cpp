@@ -58,7 +58,7 @@ FreshMemory::FreshMemory(std::size_t bytes) {
 }
 
 FreshMemory::~FreshMemory() {
-    release();
+    Release();
 }
 
 FreshMemory::FreshMemory(FreshMemory&& other) noexcept
@@ -67,7 +67,7 @@ FreshMemory::FreshMemory(FreshMemory&& other) noexcept
 
 FreshMemory& FreshMemory::operator=(FreshMemory&& other) noexcept {
     if (this != &other) {
-        release();
+        Release();
         data_ = std::exchange(other.data_, nullptr);
         capacity_ = std::exchange(other.capacity_, 0);
         mapped_ = std::exchange(other.mapped_, false);
@@ -75,7 +75,7 @@ FreshMemory& FreshMemory::operator=(FreshMemory&& other) noexcept {
     return *this;
 }
 
-void FreshMemory::release() {
+void FreshMemory::Release() {
     if (mapped_)
         ::munmap(data_, capacity_);
     else

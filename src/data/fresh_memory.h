@@ -28,7 +28,7 @@ public:
     std::size_t Capacity() const { return capacity_; }
 
 private:
-    void release();
+    void Release();
 
     void* data_ = nullptr;
     std::size_t capacity_ = 0;

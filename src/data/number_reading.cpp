@@ -30,7 +30,7 @@ bool ReadDecimal(std::string_view text, double& value) {
     const char* const end = text.data() + text.size();
     const char* const digits = !text.empty() && text.front() == '-' ? text.data() + 1 : text.data();
     // fast_float also reads "inf" and "nan", which are no numbers here.
-    if (digits == end || !(number_detail::isDigit(*digits) || *digits == '.'))
+    if (digits == end || !(number_detail::IsDigit(*digits) || *digits == '.'))
         return false;
     const fast_float::from_chars_result result = fast_float::from_chars(text.data(), end, value);
     // Later versions tell a value out of range, still storing the infinity or the zero.
@@ -73,7 +73,7 @@ long double fractionScale(int digits) {
 } // namespace
 
 bool TryReadNumber(std::string_view text, long double& value) {
-    using number_detail::isDigit;
+    using number_detail::IsDigit;
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && isTrimmed(text[begin]))
@@ -94,13 +94,13 @@ bool TryReadNumber(std::string_view text, long double& value) {
     }
     long double whole = 0.0L;
     int wholeDigits = 0;
-    for (; i < end && isDigit(text[i]); ++i, ++wholeDigits)
+    for (; i < end && IsDigit(text[i]); ++i, ++wholeDigits)
         whole = whole * 10.0L + static_cast<long double>(text[i] - '0');
     long double fraction = 0.0L;
     int fractionDigits = 0;
     if (i < end && (text[i] == '.' || text[i] == sep)) {
         ++i;
-        for (; i < end && isDigit(text[i]); ++i, ++fractionDigits)
+        for (; i < end && IsDigit(text[i]); ++i, ++fractionDigits)
             fraction = fraction * 10.0L + static_cast<long double>(text[i] - '0');
     }
     if (wholeDigits == 0 && fractionDigits == 0)
@@ -113,9 +113,9 @@ bool TryReadNumber(std::string_view text, long double& value) {
             negativeExponent = text[i] == '-';
             ++i;
         }
-        if (i == end || !isDigit(text[i]))
+        if (i == end || !IsDigit(text[i]))
             return false;
-        for (; i < end && isDigit(text[i]); ++i)
+        for (; i < end && IsDigit(text[i]); ++i)
             if (exponent < kExponentCap)
                 exponent = exponent * 10 + (text[i] - '0');
         if (negativeExponent)

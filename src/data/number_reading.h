@@ -44,15 +44,15 @@ bool ReadDecimal(std::string_view text, double& value);
 
 namespace number_detail {
 
-inline bool isDigit(char c) {
+inline bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
-inline bool isFieldEnd(char c) {
+inline bool IsFieldEnd(char c) {
     return c == '\t' || c == '\n' || c == '\r';
 }
 
 // Near the end of the text, where eight bytes cannot be loaded: byte by byte.
-inline const char* readFixedNearEnd(const char* q, const char* end, char separator, bool negative,
+inline const char* ReadFixedNearEnd(const char* q, const char* end, char separator, bool negative,
                                     std::uint16_t& code) {
     if (end - q < 6)
         return nullptr;
@@ -65,7 +65,7 @@ inline const char* readFixedNearEnd(const char* q, const char* end, char separat
         index = index * 10 + digit;
     }
     const bool point = q[1] == '.' || q[1] == separator;
-    if (!digits || !point || (end - q > 6 && !isFieldEnd(q[6])))
+    if (!digits || !point || (end - q > 6 && !IsFieldEnd(q[6])))
         return nullptr;
     code = static_cast<std::uint16_t>(index | (unsigned{negative} << 15));
     return q + 6;
@@ -87,7 +87,7 @@ inline const char* readFixedNearEnd(const char* q, const char* end, char separat
     const bool negative = first == '-';
     const char* q = p + (negative | (first == '+'));
     if (end - q < 8)
-        return number_detail::readFixedNearEnd(q, end, separator, negative, code);
+        return number_detail::ReadFixedNearEnd(q, end, separator, negative, code);
     // Eight bytes at once: digit, point, four digits, field end, and one byte not looked at.
     std::uint64_t v = 0;
     std::memcpy(&v, q, sizeof v);
@@ -128,7 +128,7 @@ inline const char* readFixedNearEnd(const char* q, const char* end, char separat
 // the values up to 1.9999 with four decimals or fewer looked up in table (FixedPointTable()).
 inline const char* ReadShortSingle(const char* p, const char* end, char separator,
                                    const std::uint32_t* table, float& out) {
-    using number_detail::isDigit;
+    using number_detail::IsDigit;
     // Up to 19 digits fit a 64-bit integer, so they are summed exactly, as the rule does.
     constexpr int kMaxDigits = 19;
     bool negative = false;
@@ -138,16 +138,16 @@ inline const char* ReadShortSingle(const char* p, const char* end, char separato
     }
     std::uint64_t whole = 0;
     int wholeDigits = 0;
-    for (; p < end && isDigit(*p) && wholeDigits < kMaxDigits; ++p, ++wholeDigits)
+    for (; p < end && IsDigit(*p) && wholeDigits < kMaxDigits; ++p, ++wholeDigits)
         whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
     std::uint64_t fraction = 0;
     int fractionDigits = 0;
     if (p < end && (*p == '.' || *p == separator)) {
         ++p;
-        for (; p < end && isDigit(*p) && fractionDigits < kMaxDigits; ++p, ++fractionDigits)
+        for (; p < end && IsDigit(*p) && fractionDigits < kMaxDigits; ++p, ++fractionDigits)
             fraction = fraction * 10 + static_cast<std::uint64_t>(*p - '0');
     }
-    if (wholeDigits + fractionDigits == 0 || (p != end && !number_detail::isFieldEnd(*p)))
+    if (wholeDigits + fractionDigits == 0 || (p != end && !number_detail::IsFieldEnd(*p)))
         return nullptr;
     if (whole <= 1 && fractionDigits > 0 && fractionDigits <= 4) {
         const auto index =
@@ -174,21 +174,21 @@ inline const char* ReadShortSingle(const char* p, const char* end, char separato
 // may also separate thousands ("1.000").
 inline const char* ReadShortDecimal(const char* p, const char* end, bool decimalComma,
                                     double& value, double& divisor, int& point) {
-    using number_detail::isDigit;
+    using number_detail::IsDigit;
     const bool negative = p < end && *p == '-';
     if (negative)
         ++p;
     const char* const first = p;
     std::uint64_t mantissa = 0;
     int digits = 0, scale = 0;
-    for (; p < end && isDigit(*p); ++p, ++digits)
+    for (; p < end && IsDigit(*p); ++p, ++digits)
         mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
     point = 0;
     if (p < end && *p == '.') {
         if (decimalComma)
             return nullptr;
         const int whole = digits;
-        for (++p; p < end && isDigit(*p); ++p, ++digits, --scale)
+        for (++p; p < end && IsDigit(*p); ++p, ++digits, --scale)
             mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
         point = whole >= 1 && whole <= 3 && *first != '0' && digits - whole == 3 ? 2 : 1;
     }
@@ -201,7 +201,7 @@ inline const char* ReadShortDecimal(const char* p, const char* end, bool decimal
         if (p < end && (*p == '-' || *p == '+'))
             ++p;
         int exponent = 0, exponentDigits = 0;
-        for (; p < end && isDigit(*p) && exponentDigits < 4; ++p, ++exponentDigits)
+        for (; p < end && IsDigit(*p) && exponentDigits < 4; ++p, ++exponentDigits)
             exponent = exponent * 10 + (*p - '0');
         if (exponentDigits == 0 || exponentDigits == 4)
             return nullptr;
